@@ -121,6 +121,7 @@ void CentreCells(double x, double y, std::string& s) {
                     FieldRecord& f = FieldTable.fields[FieldTable.positionalCount - 1];
                     f.fieldWidth = (content.size() + 2) * w;
                     f.cellX = (static_cast<double>(cellStart) - 1) * w;
+                    f.ruled = true;
                 }
             }
             std::fill(s.begin() + static_cast<long>(cellStart), s.begin() + static_cast<long>(i),
@@ -308,16 +309,35 @@ double FieldDy(const FieldRecord& f) {
     return f.dy + (f.font.height - CurrentFont.height) * 2.0 / 3.0;
 }
 
-// The number as wide as `cells` at most: decimals are dropped first, and a
-// number whose whole part does not fit becomes '*' characters.
-std::string FitNumber(double value, int cells, int decimals) {
-    for (int d = std::max(decimals, 0); d >= 0; --d) {
-        std::string t = Trim(FormatFixed(cells, d, value));
-        if (t.empty()) break;
-        if (t[0] != '-' && static_cast<int>(t.size()) < cells) t = " " + t;
-        if (static_cast<int>(t.size()) <= cells) return t;
+// Where a value of field f may stand (mm from the line's x) and how many
+// characters of width w that is: between the rules of its cell with half a
+// character clear of each, a value over a rule reading as another number;
+// outside a cell, its mask.
+struct FieldSpan {
+    double left = 0, right = 0;
+    int chars = 0;
+};
+
+FieldSpan SpanOf(const FieldRecord& f, double w) {
+    FieldSpan s;
+    if (f.ruled) {
+        s.left = f.cellX + 0.5 * w;
+        s.right = f.cellX + f.fieldWidth - 0.5 * w;
+    } else {
+        s.left = f.cellX;
+        s.right = f.cellX + f.fieldWidth;
     }
-    return std::string(static_cast<std::size_t>(std::max(cells, 1)), '*');
+    s.chars = w > 0 ? static_cast<int>((s.right - s.left) / w + 0.1) : f.widthChars;
+    s.chars = std::max(s.chars, 0);
+    return s;
+}
+
+// A fitted number centred in its field: one that is not negative gets a
+// leading blank when there is room, so that it lines up with negative ones.
+std::string FitNumber(double value, int cells, int decimals) {
+    std::string t = FitNumberText(value, cells, decimals);
+    if (t[0] != '-' && t[0] != '*' && static_cast<int>(t.size()) < cells) t = " " + t;
+    return t;
 }
 
 std::string PrepareText(const std::string& text) { return Trim(ZenSpaceToHan(text)); }
@@ -368,9 +388,9 @@ void PutFieldNumber(int n, double value, int useFieldFont) {
     const FieldRecord& f = FieldTable.fields[idx];
     FontScope scope(f, useFieldFont);
     const double w = std::max(CurrentFont.width, 0.1);
-    const int cells = static_cast<int>(f.fieldWidth / w + 0.1);
-    const std::string text = FitNumber(value, cells, f.decimals);
-    const double dx = f.cellX + (f.fieldWidth - text.size() * w) * 0.5;
+    const FieldSpan span = SpanOf(f, w);
+    const std::string text = FitNumber(value, span.chars, f.decimals);
+    const double dx = (span.left + span.right - static_cast<double>(text.size()) * w) * 0.5;
     G_SetFillStyle(bsClear);
     G_TextEx(f.lineX, f.lineY, dx, FieldDy(f), text);
 }
@@ -381,42 +401,26 @@ void FillFieldNumber(int n, double value, int useFieldFont) {
     const FieldRecord& f = FieldTable.fields[idx];
     FontScope scope(f, useFieldFont);
     const double w = CurrentFont.width;
-    // 1. Right-aligned in the mask.
-    const int cells = w > 0 ? static_cast<int>(f.fieldWidth / w + 0.1) : f.widthChars;
+    // Right-aligned in the mask.
     const int maskLen = f.widthChars;
-    const std::string text = FormatFixed(maskLen, f.decimals, value);
-    const int len = static_cast<int>(text.size());
-    // 2. Too long: move left into the cell's free room, or centre it.
-    double move = 0;
-    if (text.empty()) {
-        PutFieldNumber(idx, value, useFieldFont);
-        return;
+    std::string text = FormatFixed(maskLen, f.decimals, value);
+    double dx = f.maskX;
+    if (text.empty() || static_cast<int>(text.size()) > maskLen) {
+        // Too wide for the mask: still ending where the mask ends, as far
+        // into the cell's free room as needed, fitted to that room.
+        const FieldSpan span = SpanOf(f, w);
+        text = FitNumberText(value, span.chars, f.decimals);
+        const double width = static_cast<double>(text.size()) * w;
+        dx = f.maskX + maskLen * w - width;
+        dx = std::max(std::min(dx, span.right - width), span.left);
     }
-    if (len > maskLen) {
-        const int k = (cells - maskLen) / 2;
-        if (k + maskLen < len) {
-            if (2 * k + maskLen < len) {
-                PutFieldNumber(idx, value, useFieldFont);
-                return;
-            }
-            move = ((maskLen + cells) / 2 - maskLen) * w;
-        } else {
-            move = (len - maskLen) * w;
-        }
-    }
-    // 3-4.
-    const double dx = std::max(f.maskX - move, f.cellX);
     G_SetFillStyle(bsClear);
     G_TextEx(f.lineX, f.lineY, dx, FieldDy(f), text);
 }
 
 void FillNamedFieldNumber(const std::string& name, double value, int useFieldFont) {
-    const std::string key = CutName(name);
-    for (int i = kFirstNamedField; i < FieldTable.nextNamed; ++i)
-        if (key == FieldTable.fields[i].name) {
-            FillFieldNumber(i, value, useFieldFont);
-            return;
-        }
+    const int i = NamedFieldIndex(name);
+    if (i >= 0) FillFieldNumber(i, value, useFieldFont);
 }
 
 void PutFieldText(int n, const std::string& text, int useFieldFont) {
@@ -444,10 +448,31 @@ void FillFieldText(int n, const std::string& text, int useFieldFont) {
 }
 
 void FillNamedFieldText(const std::string& name, const std::string& text, int useFieldFont) {
+    const int i = NamedFieldIndex(name);
+    if (i >= 0) FillFieldText(i, text, useFieldFont);
+}
+
+int NamedFieldIndex(const std::string& name) {
     const std::string key = CutName(name);
     for (int i = kFirstNamedField; i < FieldTable.nextNamed; ++i)
-        if (key == FieldTable.fields[i].name) {
-            FillFieldText(i, text, useFieldFont);
-            return;
-        }
+        if (key == FieldTable.fields[i].name) return i;
+    return -1;
+}
+
+int FieldRoom(int n) {
+    if (!Registered(n)) return 0;
+    return SpanOf(FieldTable.fields[n], CurrentFont.width).chars;
+}
+
+std::string FitDecimals(int room, int decimals, const std::function<std::string(int)>& text) {
+    for (int d = std::clamp(decimals, 0, 20); d >= 0; --d) {
+        const std::string t = text(d);
+        if (t.empty()) break;
+        if (static_cast<int>(t.size()) <= room) return t;
+    }
+    return std::string(static_cast<std::size_t>(std::max(room, 1)), '*');
+}
+
+std::string FitNumberText(double value, int room, int decimals) {
+    return FitDecimals(room, decimals, [value](int d) { return Trim(FormatFixed(0, d, value)); });
 }

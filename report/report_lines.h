@@ -8,6 +8,7 @@
 // font width.
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "platform/string_list.h"
@@ -46,6 +47,9 @@ struct FieldRecord {
     std::int32_t decimals = 0;
     FontState font;
     char name[16] = {};
+    // The mask stands alone in a table cell: fieldWidth runs from rule to
+    // rule, and no value may reach either of them.
+    bool ruled = false;
 };
 
 struct FieldTableData {
@@ -79,11 +83,28 @@ void RegisterField(double lineX, double lineY, double maskX, double dy, int widt
                    int decimals, const std::string& name);
 
 // Fillers; n below 0 takes the next positional field. useFieldFont non-zero
-// draws in the font stored with the field. A number too wide for its field
-// first loses decimals, then prints as '*' characters.
+// draws in the font stored with the field. A number too wide for its mask
+// moves into the free room of its cell, never closer than half a character
+// to the cell's rules; too wide for that room it first loses decimals, then
+// prints as '*' characters (FitDecimals).
 void PutFieldNumber(int n, double value, int useFieldFont);
 void FillFieldNumber(int n, double value, int useFieldFont);
 void FillNamedFieldNumber(const std::string& name, double value, int useFieldFont);
 void PutFieldText(int n, const std::string& text, int useFieldFont);
 void FillFieldText(int n, const std::string& text, int useFieldFont);
 void FillNamedFieldText(const std::string& name, const std::string& text, int useFieldFont);
+
+// The index of the first named field called `name`, or -1.
+int NamedFieldIndex(const std::string& name);
+// The characters, in the current font, that a value of field n may take:
+// the room between its cell's rules less half a character at each, or its
+// mask (with the name of a named field) outside a cell. 0 for no field.
+int FieldRoom(int n);
+// The one rule by which a number (or a text built of numbers, such as
+// "(+12.50)" or "1.000 - -2.000") keeps to `room` characters: text(d) with
+// d = decimals, decimals - 1, ... 0, the first that fits; `room` '*' when
+// not even text(0) fits.
+std::string FitDecimals(int room, int decimals, const std::function<std::string(int)>& text);
+// A number as "%.*f" fitted by FitDecimals (no leading blank); a number
+// that cannot be shown (infinite, NaN) is all '*'.
+std::string FitNumberText(double value, int room, int decimals);

@@ -52,7 +52,7 @@ struct RcRow {
 void PutNum(int field, double v) { PutFieldNumber(field, v, 0); }
 
 // A point cell's text in the current font, or, when it would reach the
-// rules (「D22×12.50」, "(+1234.56)"), in a font narrowed until it keeps half
+// rules (「D22×12.50」), in a font narrowed until it keeps half
 // a cell clear of each rule: a value drawn over a rule reads as a
 // different number.
 void PutTxt(int field, const std::string& t) {
@@ -133,7 +133,8 @@ void AddPositionRows(std::vector<RcRow>& rows) {
 // their sign, so that a reader sees at once which side is in tension.
 void PutMoment(int f, double m) {
     if (m > 0) {
-        PutTxt(f, FormatStr("(%+.2f)", m));
+        // Fitted to the cell as every number of the tables is.
+        PutTxt(f, FitDecimals(FieldRoom(f), 2, [m](int d) { return FormatStr("(%+.*f)", d, m); }));
     } else {
         PutNum(f, m);
     }

@@ -13,62 +13,15 @@
 #include "model/text_helpers.h"
 #include "platform/encoding.h"
 #include "platform/sjis_literal.h"
+#include "rc_fixture.h"
 #include "rccheck/rc_records.h"
 #include "report/page_pool.h"
 #include "report_body_util.h"
+#include "report_marks.h"
 #include "tests/case_output.h"
 #include "tests/model/model_builder.h"
 
 namespace {
-
-struct RcFixture {
-    ModelBuilder b;
-    RcCheckData* rc = NewRcCheckData();
-    ~RcFixture() { FreeRcCheckData(rc); }
-
-    // Member 1 of a 6 m beam with `points` regular points (0.4 m apart) and
-    // the M-max / M-min rows at the i end, which the check order drops.
-    explicit RcFixture(int points) {
-        b.Node(1, 0, 0).Node(2, 6, 0).Material(1, 2.5e7).Section(1, 0.25, 0.005).Member(1, 1, 2);
-        b.Support(1, 1, kSupportFixed).NodalLoad(1, 2, 0, -10);
-        b.Combination(1, 1.0, {{1, 1.0}});
-        SetFixedText(b.model().combinations[1].name, kNameSize, "組合せ1"_sj.c_str());
-        PrepareMemberLoads(b.model());
-        rc->memberCount = 1;
-        rc->checkCaseCount = 1;
-        rc->checkCases[1] = RcCheckCase{1, 1, {}};
-        RcMemberChecks& m = rc->memberChecks[1];
-        m.memberNo = 1;
-        SetRcText(m.name, kRcNameSize, "梁"_sj);
-        m.length = 6;
-        m.pointCount = points + 2;
-        for (int k = 1; k <= points + 2; ++k) {
-            RcPointCheck& p = m.points[k];
-            SetRcText(p.name, kRcPointNameSize, FormatName(k));
-            p.set1 = RcDepths{600, 60, 70};
-            p.set2 = RcDepths{600, 60, 70};
-            p.outer = RcBars{19, 4, 0, 0};
-            p.inner = RcBars{22, 3, 0, 0};
-            p.as1 = 1146.0f;
-            p.as2 = 1161.3f;
-            p.stirrupD = 13;
-            p.stirrupLegs = 2;
-            p.stirrupPitch = 200;
-            p.aw = 253.4f;
-            RcCaseCheck& c = p.cases[1];
-            c.bend.x = k <= points ? 0.4f * static_cast<float>(k) : 0.0f;
-            c.bend.m = -30.0f;
-            c.shear = c.bend;
-        }
-    }
-    static std::string FormatName(int k) { return "P" + std::to_string(k); }
-    RcPointCheck& Point(int k) { return rc->memberChecks[1].points[k]; }
-
-    std::string Compose() {
-        const int pages = ComposeReport(b.model(), nullptr, rc);
-        return Joined(AllBodyLines(pages));
-    }
-};
 
 int WordCount(const std::string& text, const std::string& word) {
     int n = 0;
@@ -88,47 +41,12 @@ std::string RcChapter(const std::string& all) {
     return at == std::string::npos ? std::string() : all.substr(at);
 }
 
-// Characters of pool page `page` drawn across a vertical rule: a rule
-// whose x lies inside a character's cells (not just at its edge) and whose
-// height overlaps the character's. Returns the offending characters.
+// The words of pool page `page` that stand on or against a vertical rule.
 std::string TextOverRules(int page) {
-    struct Rule {
-        double x, y1, y2;
-    };
-    struct Glyph {
-        double x, y, w, h;
-        std::string text;
-    };
-    std::vector<Rule> rules;
-    std::vector<Glyph> glyphs;
-    double cellPx = 18, heightPx = 36, fromX = 0, fromY = 0;
-    for (const std::string& rec : DumpPoolPage(page)) {
-        const std::vector<std::string> w = Words(rec);
-        if (w.size() >= 3 && w[0] == "font") {
-            heightPx = std::atof(w[1].c_str());
-            cellPx = std::atof(w[2].c_str());
-        } else if (w.size() >= 3 && w[0] == "move") {
-            fromX = std::atof(w[1].c_str());
-            fromY = std::atof(w[2].c_str());
-        } else if (w.size() >= 3 && w[0] == "line") {
-            const double x = std::atof(w[1].c_str()), y = std::atof(w[2].c_str());
-            if (std::fabs(x - fromX) < 0.5)
-                rules.push_back({x, std::min(y, fromY), std::max(y, fromY)});
-            fromX = x;
-            fromY = y;
-        } else if (w.size() >= 4 && w[0] == "text") {
-            const std::string t = w[3];
-            glyphs.push_back({std::atof(w[1].c_str()), std::atof(w[2].c_str()),
-                              cellPx * static_cast<double>(t.size()), heightPx, t});
-        }
-    }
+    const PageMarks m = ReadPageMarks(page);
     std::string out;
-    for (const Glyph& g : glyphs)
-        for (const Rule& r : rules)
-            if (r.x > g.x + 2 && r.x < g.x + g.w - 2 && r.y1 < g.y + g.h && r.y2 > g.y) {
-                out += g.text;
-                break;
-            }
+    for (const GlyphRun& r : GlyphRuns(m))
+        if (RunOnARule(r, m)) out += r.text + " ";
     return out;
 }
 
@@ -149,7 +67,8 @@ TEST(ReportRcChapter, CellTextsStayBetweenTheRules) {
     const int pages = ComposeReport(f.b.model(), nullptr, f.rc);
     const std::string rc = RcChapter(Joined(AllBodyLines(pages)));
     ASSERT_NE(rc.find("D22×12.50"_sj), std::string::npos);
-    ASSERT_NE(rc.find("(+12345.67)"), std::string::npos);
+    // The moment keeps to its cell by dropping its decimals.
+    ASSERT_NE(rc.find("(+12346)"), std::string::npos);
     int checked = 0;
     for (int k = 1; k <= pages; ++k) {
         const std::string page = Joined(BodyPageText(k));
@@ -410,9 +329,9 @@ TEST(ReportRcChapter, NamesPrintAsTypedWithinTheirFields) {
         // lost its last one before).
         {"梁"_sj, "左端フェイス"_sj, "梁"_sj, "左端フェイス"_sj},
         // 「1. 」 and the name share the 24 cells of the member field, two
-        // kept blank; a point name has 12 cells.
-        {longName, "Q" + RepeatText("柱"_sj, 10), "A" + RepeatText("鋼"_sj, 9),
-         "Q" + RepeatText("柱"_sj, 5)},
+        // kept blank; a point name has 12 cells. The cut is marked.
+        {longName, "Q" + RepeatText("柱"_sj, 10), "A" + RepeatText("鋼"_sj, 8) + "…"_sj,
+         "Q" + RepeatText("柱"_sj, 4) + "…"_sj},
     };
     for (const Case& c : cases) {
         RcFixture f(3);
