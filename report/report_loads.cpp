@@ -26,7 +26,15 @@ constexpr double kLoadFontWidth = kBaseTextHeight * 0.5 * 0.95;  // 1.71 mm
 // A load table's rows start this far into a continuation page.
 constexpr double kLoadContinuationY = 2.52;
 
-enum LoadGroup : int { kGroupDistributed = 0, kGroupConcentrated = 1, kGroupNodal = 2 };
+// The load tables; the first three are also the groups of the load sums.
+// Temperature loads count with the distributed ones there (they add
+// nothing), but a change of temperature in ℃ has a table of its own.
+enum LoadGroup : int {
+    kGroupDistributed = 0,
+    kGroupConcentrated = 1,
+    kGroupNodal = 2,
+    kGroupTemperature = 3
+};
 
 const std::string* TypeName(int code) {
     switch (code) {
@@ -60,7 +68,8 @@ const std::string* TypeName(int code) {
 }
 
 int GroupOf(int code) {
-    if ((code >= 11 && code <= 20) || code == 31) return kGroupDistributed;
+    if (code >= 11 && code <= 20) return kGroupDistributed;
+    if (code == 31) return kGroupTemperature;
     if (code >= 21 && code <= 30) return kGroupConcentrated;
     if (code == 51) return kGroupNodal;
     return -1;
@@ -118,6 +127,14 @@ const std::vector<std::string>& GroupTable(int group) {
                              {14, "水平荷重"_sj, "(kN)"_sj, "#####.###"},
                              {14, "鉛直荷重"_sj, "(kN)"_sj, "#####.###"}},
                             0);
+    static const std::vector<std::string> temperature =
+        ReportTableTemplate({{4, "No"_sj, "", "-1"},
+                             {10, "荷重"_sj, "タイプ"_sj, "##########"},
+                             {4, "開始"_sj, "部材"_sj, "###"},
+                             {4, "終了"_sj, "部材"_sj, "###"},
+                             {10, "温度変化"_sj, "(℃)"_sj, "####.###"},
+                             {8, "載荷長"_sj, "(m)"_sj, "###.###"}},
+                            0);
     static const std::vector<std::string> nodal =
         ReportTableTemplate({{4, "No"_sj, "", "-1"},
                              {10, "荷重タイプ"_sj, "", "########"},
@@ -129,25 +146,38 @@ const std::vector<std::string>& GroupTable(int group) {
                              {12, "鉛直荷重"_sj, "(kN)"_sj, "#####.###"}},
                             0);
     return group == kGroupDistributed    ? distributed
+           : group == kGroupTemperature  ? temperature
            : group == kGroupConcentrated ? concentrated
                                          : nodal;
 }
 
 const std::string& GroupTitle(int group) {
     return group == kGroupDistributed    ? "+F2-|・部材分布荷重"_sj
+           : group == kGroupTemperature  ? "+F2-|・温度荷重"_sj
            : group == kGroupConcentrated ? "+F2-|・部材集中荷重"_sj
                                          : "+F2-|・格点集中荷重"_sj;
 }
 
+void PutMemberRun(const LoadRecord& l) {
+    PutNumber(l.memberFrom);
+    if (l.memberTo == 0) {
+        PutText("－"_sj);
+    } else {
+        PutNumber(l.memberTo);
+    }
+}
+
 void FillLoadRow(int group, const LoadRecord& l) {
     PutText(*TypeName(l.code));
+    if (group == kGroupTemperature) {
+        // The change of temperature and the length it acts on; no force.
+        PutMemberRun(l);
+        PutNumber(l.qI);
+        PutNumber(l.loadedLength);
+        return;
+    }
     if (group == kGroupDistributed) {
-        PutNumber(l.memberFrom);
-        if (l.memberTo == 0) {
-            PutText("－"_sj);
-        } else {
-            PutNumber(l.memberTo);
-        }
+        PutMemberRun(l);
         PutNumber(l.qI);
         PutNumber(l.qJ);
         PutDistance(l.distI);
@@ -168,13 +198,26 @@ void FillLoadRow(int group, const LoadRecord& l) {
     PutResultant(l.resVert);
 }
 
-std::string SumText(double positive, double negative) {
-    return FormatStr("%0.3f - %0.3f", positive, negative);
+// The two sums "positive - negative" of one direction into the named field,
+// both with fewer decimals when they would not fit it.
+void FillSum(const char* name, double positive, double negative) {
+    const int room = FieldRoom(NamedFieldIndex(name));
+    FillNamedFieldText(
+        name,
+        FitDecimals(room, 3,
+                    [&](int d) { return FormatStr("%0.*f - %0.*f", d, positive, d, negative); }),
+        0);
+}
+
+// Room for two sums of five whole digits with their decimals.
+const std::string& SumFields() {
+    static const std::string fields =
+        "Σ(水平荷重) = SX####################"_sj + "    Σ(鉛直荷重) = SY####################"_sj;
+    return fields;
 }
 
 std::vector<std::string> SumLine(const std::string& label) {
-    return {"+F2-|    " + label + "    Σ(水平荷重) = SX################"_sj +
-            "    Σ(鉛直荷重) = SY################"_sj};
+    return {"+F2-|    " + label + "    " + SumFields()};
 }
 
 // One load table: rows in blocks, the first on this page when it can hold
@@ -211,15 +254,15 @@ double PrintLoadGroup(double y, const LoadCase& lc, int group) {
             y = kLoadContinuationY;
         }
     }
-    if (!PageHasRoom(y, sumHeight)) {
-        NewReportPage();
-        y = kLoadContinuationY;
+    if (group != kGroupTemperature) {
+        if (!PageHasRoom(y, sumHeight)) {
+            NewReportPage();
+            y = kLoadContinuationY;
+        }
+        y = RunReportTemplate(y, sum);
+        FillSum("SX", lc.sumHorizByGroup[2 * group], lc.sumHorizByGroup[2 * group + 1]);
+        FillSum("SY", lc.sumVertByGroup[2 * group], lc.sumVertByGroup[2 * group + 1]);
     }
-    y = RunReportTemplate(y, sum);
-    FillNamedFieldText(
-        "SX", SumText(lc.sumHorizByGroup[2 * group], lc.sumHorizByGroup[2 * group + 1]), 0);
-    FillNamedFieldText("SY",
-                       SumText(lc.sumVertByGroup[2 * group], lc.sumVertByGroup[2 * group + 1]), 0);
     SetFontMm(kBaseTextHeight, 0, 0, 1);
     return y;
 }
@@ -302,20 +345,18 @@ double PrintLoadCase(double y, FrameModel& model, int c, bool first) {
     if (leftOut > 0) PrintTextLine(100, y + 5, LeftOutNote(leftOut) + "（値は表に記載）"_sj);
     y += 90;
     // 4. Load tables.
-    for (int group : {kGroupDistributed, kGroupConcentrated, kGroupNodal})
+    for (int group : {kGroupDistributed, kGroupTemperature, kGroupConcentrated, kGroupNodal})
         y = PrintLoadGroup(y, lc, group);
     // 5. Totals of the case.
     if (y > 250) {
         NewReportPage();
         y = 2.88;
     }
-    const std::vector<std::string> frame = ReportTableTemplate(
-        {{12, "", "", "荷重合計"_sj},
-         {80, "", "", "Σ(水平荷重) = SX################   Σ(鉛直荷重) = SY################"_sj}},
-        0);
+    const std::vector<std::string> frame =
+        ReportTableTemplate({{12, "", "", "荷重合計"_sj}, {80, "", "", SumFields()}}, 0);
     y = RunReportTemplate(y, {frame[0], frame[3], frame[5]});
-    FillNamedFieldText("SX", SumText(lc.sumHorizPos, lc.sumHorizNeg), 0);
-    FillNamedFieldText("SY", SumText(lc.sumVertPos, lc.sumVertNeg), 0);
+    FillSum("SX", lc.sumHorizPos, lc.sumHorizNeg);
+    FillSum("SY", lc.sumVertPos, lc.sumVertNeg);
     return y;
 }
 

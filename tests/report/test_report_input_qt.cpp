@@ -131,6 +131,7 @@ TEST(ReportInputTexts, SupportsJointsRigidZonesAndCaseTitles) {
     b.Load(1, kLoadDistY, 1, -1, -1);  // case 1: blank title
     b.Load(2, kLoadDistY, 1, -1, -1);
     b.Load(3, kLoadDistY, 1, -1, -1);
+    b.Load(3, 31, 2, 25);              // a change of temperature, 25 ℃ on member 2
     b.model().loadCases[2].count = 0;  // a case without loads prints nothing
     b.Spring(1, 1, 2e4, 5e3);
     PrepareMemberLoads(b.model());
@@ -149,7 +150,12 @@ TEST(ReportInputTexts, SupportsJointsRigidZonesAndCaseTitles) {
     EXPECT_NE(all.find("荷重ケースNo: 1"_sj), std::string::npos);
     EXPECT_NE(all.find("荷重ケースNo: 3"_sj), std::string::npos);
     EXPECT_EQ(all.find("荷重ケースNo: 2"_sj), std::string::npos);
-    // The distributed-spring table heads its two constants apart.
+    // The temperature load in a table of its own, in ℃, over its length.
+    EXPECT_TRUE(has({"・温度荷重"_sj}));
+    EXPECT_TRUE(has({"1", "温度荷重"_sj, "2", "－"_sj, "25.000", "1.000"}));
+    EXPECT_NE(all.find("(℃)"_sj), std::string::npos);
+    EXPECT_TRUE(has({"1", "鉛直分布"_sj, "1", "－"_sj, "-1.000", "-1.000", "0.0", "0.0", "1.000",
+                     "－"_sj, "-1.000"}));
     // The distributed-spring table heads its two constants apart: Ｋ with
     // the subscript v, then Ｋ with u (the subscript is drawn on its own).
     std::vector<std::string> subscripts;
