@@ -221,7 +221,10 @@ double DrawFileMissingNotice(double y, const std::string& name) {
     return y + kNoticeHeight;
 }
 
-double DrawFigureFile(const std::string& name) {
+namespace {
+
+double DrawFigureFile(const std::string& name, bool& windowFound) {
+    windowFound = false;
     // 1. A missing file: the notice at the current position.
     const std::string path = ResolveFigureFileName(name);
     if (path.empty()) return DrawFileMissingNotice(CurrentGraphics.mmY, name);
@@ -241,6 +244,7 @@ double DrawFigureFile(const std::string& name) {
         switch (r.key) {
             case Keyword::Window:
                 result = PaperBottomOf(r.f[2]);
+                windowFound = true;
                 break;
             case Keyword::Scale:
                 scale = r.f[1];
@@ -295,12 +299,26 @@ double DrawFigureFile(const std::string& name) {
     return result;
 }
 
+}  // namespace
+
+double DrawFigureFile(const std::string& name) {
+    bool windowFound = false;
+    return DrawFigureFile(name, windowFound);
+}
+
 double G_DrawKRV_18mX9m(double y, const std::string& name) {
-    G_FitWindow(0, y, 180, y + 90, 0, 0, 18000, -9000);
-    // A missing file's notice stands where the figure would have begun.
+    constexpr double kBoxHeight = 90;
+    G_FitWindow(0, y, 180, y + kBoxHeight, 0, 0, 18000, -9000);
+    // A missing file's notice stands where the figure would have begun,
+    // below the line printed at y.
     CurrentGraphics.mmX = 0;
-    CurrentGraphics.mmY = y;
-    return DrawFigureFile(name);
+    CurrentGraphics.mmY = y + kNoticeLineStep;
+    bool windowFound = false;
+    const double bottom = DrawFigureFile(name, windowFound);
+    if (ResolveFigureFileName(name).empty()) return bottom;
+    // The template goes on below the drawing: below its box when the file
+    // does not say where the drawing ends, and never back up the page.
+    return windowFound ? std::max(bottom, y) : y + kBoxHeight;
 }
 
 double DrawFigureFileFitted(TCanvas* canvas, std::uint32_t background, const std::string& name) {
@@ -341,7 +359,7 @@ double Gmm_DrawJpeg(double x1, double y1, double x2, double y2, const std::strin
                      DevToInt(MmToDevY(y2))};
     const std::string path = ResolveFigureFileName(name);
     if (!path.empty() && DrawPictureFile(canvas, rect, path)) return y2;
-    DrawFileMissingNotice(y1, name);
+    DrawFileMissingNotice(y1 + kNoticeLineStep, name);
     G_SetLineWidth(0);
     Gmm_MoveTo(x1, y1);
     Gmm_LineTo(x2, y1, 0, 0);

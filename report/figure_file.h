@@ -18,14 +18,18 @@ class TCanvas;
 // current paper y and returns the y below it.
 double DrawFigureFile(const std::string& name);
 // Fits the world rectangle (0, 0)-(18000, -9000) into the paper rectangle
-// (0, y)-(180, y + 90) mm and draws the file there.
+// (0, y)-(180, y + 90) mm and draws the file there. Returns the bottom of
+// the drawing (never above y), the bottom of the box, y + 90, for a file
+// without CF_WINDOW; a missing file's notice starts one of its lines below
+// y, clear of the line printed there.
 double G_DrawKRV_18mX9m(double y, const std::string& name);
 // Draws the file fitted into a canvas with a 1 % margin, on the given
 // background colour. The graphics state is put back afterwards. Returns
 // DrawFigureFile's result, or 0 for a file without CF_WINDOW.
 double DrawFigureFileFitted(TCanvas* canvas, std::uint32_t background, const std::string& name);
 // Stretches a picture file (".JPG", ".JPEG", ".BMP") into the rectangle, or
-// draws the missing-file notice and a crossed box. Returns y2.
+// draws the missing-file notice (one of its lines below y1, clear of the
+// box's top) and a crossed box. Returns y2.
 double Gmm_DrawJpeg(double x1, double y1, double x2, double y2, const std::string& name);
 // Four lines from y at x = 10 mm naming the file; returns y + 17.1.
 double DrawFileMissingNotice(double y, const std::string& name);

@@ -15,6 +15,7 @@
 #include "platform/sjis_literal.h"
 #include "pool_test_util.h"
 #include "report/figure_file.h"
+#include "report/report_template.h"
 #include "tests/case_output.h"
 
 namespace {
@@ -264,6 +265,38 @@ TEST(FigureFile, MissingFileShowsTheNoticeAtTheCurrentPosition) {
     EXPECT_NEAR(c.back().y - c.front().y, 135, 1.1);
 }
 
+// In a report template a figure stands below the line printed before it,
+// and the template goes on below the figure: below a missing file's notice,
+// below the box of a file that does not say where its drawing ends.
+TEST(FigureFile, TemplatesGoOnBelowTheFigure) {
+    struct Case {
+        std::string file;
+        double next;  // mm, the top of the line after the figure
+    } cases[] = {
+        {"no_folder/none.KRV", 20 + 4.5 + 17.1 + 5.76},
+        {kData + "no_window.KRV", 20 + 90 + 5.76},
+        {kData + "window_only.KRV", 20 + 90 + 5.76},
+    };
+    for (const Case& c : cases) {
+        StartRecording(0);
+        TStringList lines;
+        lines.Add("+F2-|AAAA");
+        lines.Add("+F2-|#G_DrawKRV_18mX9m," + c.file);
+        lines.Add("+F2-|ZZZZ");
+        PrintTemplateLines(20 - 5.76, lines, 0, 0, 0);
+        double above = -1, below = -1, notice = 1e9;
+        for (const DrawnChar& ch : Chars()) {
+            if (ch.text == "A") above = ch.y;
+            if (ch.text == "Z") below = ch.y;
+            if (ch.text != "A" && ch.text != "Z") notice = std::min(notice, ch.y);
+        }
+        EXPECT_NEAR(above, 200, 1.1) << c.file;
+        EXPECT_NEAR(below, c.next * 10, 1.1) << c.file;
+        // Nothing of the figure on the 3.6 mm high line above it.
+        EXPECT_GE(notice, above + 36) << c.file;
+    }
+}
+
 TEST(FigureFile, FittedDrawingFillsTheCanvasAndPutsTheStateBack) {
     StartRecording(0);
     PoolRecording = false;
@@ -305,9 +338,11 @@ TEST(Pictures, MissingPictureDrawsNoticeAndCrossedBox) {
 }
 
 TEST(Pictures, DamagedPictureCountsAsMissing) {
-    StartRecording(0);
-    EXPECT_NEAR(Gmm_DrawJpeg(10, 20, 60, 50, kData + "truncated.jpg"), 50, 1e-9);
-    EXPECT_EQ(Strokes().size(), 6u);
+    for (const char* name : {"truncated.jpg", "truncated.bmp"}) {
+        StartRecording(0);
+        EXPECT_NEAR(Gmm_DrawJpeg(10, 20, 60, 50, kData + name), 50, 1e-9);
+        EXPECT_EQ(Strokes().size(), 6u) << name;
+    }
     StartRecording(0);
     EXPECT_NEAR(Gmm_DrawJpeg(10, 20, 60, 50, kData + "red_box.jpg"), 50, 1e-9);
     EXPECT_TRUE(Strokes().empty());

@@ -229,7 +229,8 @@ TEST(TemplatePictures, MissingFigureShowsTheNoticeAndContinuesBelowIt) {
     Start();
     const double y =
         RunTemplate(30, {"----|#G_DrawKRV_18mX9m,no_folder/no_such_figure.KRV", "----|NEXT"});
-    EXPECT_NEAR(y, 30 + 17.1 + 5.76, 1e-9);
+    // The notice starts one of its lines (4.5 mm) below the line at y.
+    EXPECT_NEAR(y, 30 + 4.5 + 17.1 + 5.76, 1e-9);
     const std::vector<std::string> text = PoolPageText(0);
     ASSERT_EQ(text.size(), 5u);
     EXPECT_EQ(text[0], std::string(89, '#'));
