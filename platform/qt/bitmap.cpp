@@ -1,7 +1,10 @@
 #include "platform/qt/bitmap.h"
 
+#include <QFile>
 #include <QImage>
 #include <algorithm>
+#include <cstdint>
+#include <cstdlib>
 #include <cstring>
 
 #include "platform/qt/qt_bridge.h"
@@ -11,6 +14,47 @@ namespace {
 // Larger pictures are refused by the raster engine anyway; the cap keeps a
 // damaged size from asking for gigabytes.
 constexpr int kMaxSide = 32767;
+
+std::uint32_t Le(const QByteArray& b, int at, int bytes) {
+    std::uint32_t v = 0;
+    for (int k = bytes - 1; k >= 0; --k) v = (v << 8) | static_cast<unsigned char>(b[at + k]);
+    return v;
+}
+
+// A BMP file shorter than the pixels its header announces: the reader
+// would fill the missing rows with whatever memory held, so such a file
+// counts as damaged. Other files pass.
+bool TruncatedBmp(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) return false;
+    const qint64 size = file.size();
+    const QByteArray head = file.read(54);
+    if (head.size() < 2 || head[0] != 'B' || head[1] != 'M') return false;
+    if (head.size() < 26) return true;
+    const std::uint64_t offBits = Le(head, 10, 4);
+    const std::uint32_t infoSize = Le(head, 14, 4);
+    std::uint64_t width, height, bits, compression = 0, imageSize = 0;
+    if (infoSize == 12) {  // the old core header
+        width = Le(head, 18, 2);
+        height = Le(head, 20, 2);
+        bits = Le(head, 24, 2);
+    } else {
+        if (head.size() < 38) return true;
+        width = static_cast<std::uint64_t>(
+            std::abs(static_cast<std::int64_t>(static_cast<std::int32_t>(Le(head, 18, 4)))));
+        height = static_cast<std::uint64_t>(
+            std::abs(static_cast<std::int64_t>(static_cast<std::int32_t>(Le(head, 22, 4)))));
+        bits = Le(head, 28, 2);
+        compression = Le(head, 30, 4);
+        imageSize = Le(head, 34, 4);
+    }
+    const auto fileSize = static_cast<std::uint64_t>(size);
+    if (compression == 1 || compression == 2)  // run-length coded
+        return offBits + imageSize > fileSize || offBits >= fileSize;
+    if (compression != 0 && compression != 3 && compression != 6) return false;
+    const std::uint64_t stride = (width * bits + 31) / 32 * 4;
+    return offBits + stride * height > fileSize;
+}
 }  // namespace
 
 struct TBitmap::Impl {
@@ -71,7 +115,8 @@ void TBitmap::Assign(TBitmap& other) {
 
 bool TBitmap::LoadFromFile(const std::string& fileName) {
     QImage loaded;
-    if (!loaded.load(QString::fromStdString(OsFileName(fileName)))) return false;
+    const QString path = QString::fromStdString(OsFileName(fileName));
+    if (TruncatedBmp(path) || !loaded.load(path)) return false;
     loaded = loaded.convertToFormat(QImage::Format_RGB32);
     if (loaded.isNull() || loaded.width() > kMaxSide || loaded.height() > kMaxSide) return false;
     impl_->canvas.Flush();

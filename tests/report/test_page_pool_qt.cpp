@@ -239,7 +239,8 @@ TEST(PoolPictures, JpegAndBmpFilesAndDamagedOnes) {
     EXPECT_GE(bmp.Pixel(20, 10) & 0xFF, 0xF0u);
 
     // Damaged or missing pictures count as missing and leave the bitmap.
-    for (const char* name : {"truncated.jpg", "not_a_picture.jpg", "no_such_file.jpg"}) {
+    for (const char* name :
+         {"truncated.jpg", "truncated.bmp", "not_a_picture.jpg", "no_such_file.jpg"}) {
         TBitmap keep(7, 3);
         EXPECT_FALSE(LoadPictureFile(keep, kData + name)) << name;
         EXPECT_EQ(keep.Width(), 7) << name;
