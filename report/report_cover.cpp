@@ -291,16 +291,23 @@ std::string ReportSafeText(const std::string& text, int maxBytes) {
         ++i;
     }
     clean = Trim(clean);
-    // A text wider than its column is cut at a character boundary.
+    // A text wider than its column is cut at a character boundary, and the
+    // cut is marked: the last characters kept give way to 「…」, so that a
+    // reader knows the name goes on.
     if (maxBytes > 0 && static_cast<int>(clean.size()) > maxBytes) {
+        const std::string& mark = "…"_sj;
+        const int room = maxBytes > static_cast<int>(mark.size())
+                             ? maxBytes - static_cast<int>(mark.size())
+                             : maxBytes;
         std::size_t end = 0;
         while (end < clean.size()) {
             const std::size_t next =
                 end + static_cast<std::size_t>(std::max(1, CharByteCount(clean, end)));
-            if (next > static_cast<std::size_t>(maxBytes)) break;
+            if (next > static_cast<std::size_t>(room)) break;
             end = next;
         }
         clean = TrimRightBlanks(clean.substr(0, end));
+        if (room < maxBytes) clean += mark;
     }
     if (clean.empty()) return clean;
     return kLiteralOpen + clean + kLiteralClose;

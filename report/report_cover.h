@@ -103,7 +103,8 @@ std::vector<std::string> JoinLines(std::vector<std::string> a, const std::vector
 std::string FormatReportE(double value);
 // The one way a user's text (a name, a title, a case name, the file name)
 // goes into a report line: blanks trimmed, control bytes dropped, cut to
-// maxBytes (0: no limit) at a character boundary, and made a literal run
+// maxBytes (0: no limit) at a character boundary with 「…」 marking the cut
+// (within the maxBytes), and made a literal run
 // (text_draw.h), so that nothing in it is read as markup (「【」 remarks, "~"
 // overbars, subscripts, "%." heading markers, "#" fields, "$" commands, box
 // rules). It prints exactly as typed; its two marks take a cell each, which

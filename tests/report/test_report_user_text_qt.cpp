@@ -82,8 +82,12 @@ TEST(ReportSafeText, LiteralRunsOfTheTextAsTyped) {
         {TrickyName(), 16, TrickyName()},
         {"表示"_sj, 0, "表示"_sj},  // 0x5C trail byte kept
         {kanji43, 0, kanji43},
-        {kanji43, 16, "A" + RepeatText("鋼"_sj, 7)},  // the 8th character would end at byte 17
-        {kanji43, 15, "A" + RepeatText("鋼"_sj, 7)},
+        // Cut at a character boundary, the cut marked within the bytes.
+        {kanji43, 16, "A" + RepeatText("鋼"_sj, 6) + "…"_sj},
+        {kanji43, 15, "A" + RepeatText("鋼"_sj, 6) + "…"_sj},
+        {kanji43, 14, "A" + RepeatText("鋼"_sj, 5) + "…"_sj},
+        {"ABCDEFG", 4, "AB…"_sj},
+        {"ABC", 2, "AB"},  // no room for a mark
         {"\x01"
          "A\x7F"
          "B\tC",
@@ -177,8 +181,8 @@ TEST(ReportUserText, LongNamesStayInsideTheirColumns) {
     beam.Compose();
     struct Case {
         const std::string glyph;
-        int kept;  // characters the column holds
-    } cases[] = {{"鋼"_sj, 7}, {"柱"_sj, 12}};
+        int kept;                               // characters the column holds
+    } cases[] = {{"鋼"_sj, 6}, {"柱"_sj, 11}};  // and the mark of the cut
     for (const Case& c : cases) {
         // The page and baseline of the table row that holds the name.
         int page = 0;
@@ -194,6 +198,17 @@ TEST(ReportUserText, LongNamesStayInsideTheirColumns) {
                 }
             }
         ASSERT_EQ(static_cast<int>(xs.size()), c.kept) << Cp932ToUtf8(c.glyph);
+        // The mark of the cut ends the name's row of characters.
+        int marks = 0;
+        for (const std::string& rec : DumpPoolPage(page)) {
+            const std::vector<std::string> w = Words(rec);
+            if (w.size() == 4 && w[0] == "text" && w[3] == "…"_sj && std::atof(w[2].c_str()) == y &&
+                std::atof(w[1].c_str()) > xs.back()) {
+                xs.push_back(std::atof(w[1].c_str()));
+                ++marks;
+            }
+        }
+        EXPECT_EQ(marks, 1) << Cp932ToUtf8(c.glyph);
         // The vertical rules that cross that row.
         std::vector<double> rules;
         double cx = 0, cy = 0;
