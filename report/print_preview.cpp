@@ -55,9 +55,11 @@ std::vector<int> PrintAllPageList(int contentsPages, int bodyPages) {
 std::vector<int> PrintRangePageList(int firstBodyPage, int lastBodyPage, int contentsPages,
                                     int bodyPages) {
     const int start = std::max(0, firstBodyPage + contentsPages);
+    std::vector<int> pages;
+    // A range that starts after the report's last page holds no page.
+    if (start > contentsPages + std::max(bodyPages, 0)) return pages;
     int end = std::min(lastBodyPage, bodyPages) + contentsPages;
     if (end < start) end = start;
-    std::vector<int> pages;
     for (int k = start; k <= end; ++k) pages.push_back(k);
     return pages;
 }
@@ -418,9 +420,16 @@ void TFmPriPrev::BtnPrintAllClick() {
 void TFmPriPrev::BtnPrintCurrentClick() { PrintPages(*PnlPrintCurrent, {currentPage_}); }
 
 void TFmPriPrev::BtnPrintHanniClick() {
-    PrintPages(*PnlPrintHanni,
-               PrintRangePageList(TextToInt(EdPrintTop->Text()), TextToInt(EdPrintEnd->Text()),
-                                  contentsPages_, bodyPages_));
+    const int first = TextToInt(EdPrintTop->Text()), last = TextToInt(EdPrintEnd->Text());
+    const std::vector<int> pages = PrintRangePageList(first, last, contentsPages_, bodyPages_);
+    if (pages.empty()) {
+        ShowMessage(
+            FormatStr("指定の範囲 (%d - %d ページ) は計算書にありません.\n"
+                      "計算書は %d ページまでです."_sj.c_str(),
+                      first, last, bodyPages_));
+        return;
+    }
+    PrintPages(*PnlPrintHanni, pages);
 }
 
 // --- entry points ---------------------------------------------------------

@@ -108,10 +108,14 @@ TEST(PreviewPageLists, RangesCountInBodyPages) {
         int first, last, contents, body;
         std::vector<int> pages;
     } cases[] = {
-        {3, 999, 2, 5, {5, 6, 7}},                       // body pages 3 to 5
-        {1, 1, 1, 4, {2}},           {4, 2, 2, 5, {6}},  // end before start: the start page alone
+        {3, 999, 2, 5, {5, 6, 7}},  // body pages 3 to 5
+        {1, 1, 1, 4, {2}},
+        {4, 2, 2, 5, {6}},            // end before start: the start page alone
         {-5, 1, 2, 5, {0, 1, 2, 3}},  // a start before the cover begins at the cover
         {0, 0, 3, 0, {3}},
+        {5, 9, 2, 5, {7}},  // the last page alone
+        {6, 9, 2, 5, {}},   // a range after the last page holds no page
+        {2000, 2010, 2, 5, {}},
     };
     for (const Case& c : cases)
         EXPECT_EQ(PrintRangePageList(c.first, c.last, c.contents, c.body), c.pages)
@@ -312,6 +316,22 @@ TEST(PreviewPrinting, RangeAndCurrentPage) {
     w.BtnPrintCurrent->Click();
     EXPECT_EQ(PdfPageCount(path), 1);
     EXPECT_EQ(w.LastPrintedPages(), std::vector<int>{c + 1});
+
+    // A range beyond the report is said so, and nothing is printed.
+    std::vector<std::string> messages;
+    SetMessageDlgHook([&](const std::string& text, TMsgDlgType, int) {
+        messages.push_back(text);
+        return mrOk;
+    });
+    w.EdPrintTop->SetText("2000");
+    w.EdPrintEnd->SetText("2010");
+    path = PrintToPdf("preview_beyond.pdf");
+    QTest::mouseClick(w.BtnPrintHanni->Widget(), Qt::LeftButton);
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_NE(messages[0].find("計算書にありません"_sj), std::string::npos) << messages[0];
+    EXPECT_NE(messages[0].find(FormatStr("%d ページまで"_sj.c_str(), b)), std::string::npos);
+    EXPECT_FALSE(std::ifstream(path).good());
+    SetMessageDlgHook(nullptr);
     w.EdPrintTop->SetText("   1");
     w.EdPrintEnd->SetText(" 999");
     SetPrintDialogHook(nullptr);
