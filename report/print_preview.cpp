@@ -423,10 +423,9 @@ void TFmPriPrev::BtnPrintHanniClick() {
     const int first = TextToInt(EdPrintTop->Text()), last = TextToInt(EdPrintEnd->Text());
     const std::vector<int> pages = PrintRangePageList(first, last, contentsPages_, bodyPages_);
     if (pages.empty()) {
-        ShowMessage(
-            FormatStr("指定の範囲 (%d - %d ページ) は計算書にありません.\n"
-                      "計算書は %d ページまでです."_sj.c_str(),
-                      first, last, bodyPages_));
+        const std::string& text =
+            "指定の範囲 (%d - %d ページ) は計算書にありません.\n計算書は %d ページまでです."_sj;
+        ShowMessage(FormatStr(text.c_str(), first, last, bodyPages_));
         return;
     }
     PrintPages(*PnlPrintHanni, pages);
