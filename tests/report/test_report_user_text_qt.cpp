@@ -16,6 +16,7 @@
 #include "platform/sjis_literal.h"
 #include "report/text_draw.h"
 #include "report_body_util.h"
+#include "report_marks.h"
 #include "tests/model/model_builder.h"
 
 namespace {
@@ -173,66 +174,21 @@ TEST(ReportUserText, MarkupInNamesPrintsAsTypedAndValuesKeepTheirHeadings) {
 
 // A 43-byte member name (the most a name holds) in the 16-byte 部材名
 // column, and a 43-byte section name in the 26-byte 断面名称 column: cut to
-// the column, every character of it between the column's two rules.
+// the column with the cut marked, all of it clear of the column's rules.
 TEST(ReportUserText, LongNamesStayInsideTheirColumns) {
-    const std::string longName = "A" + RepeatText("鋼"_sj, 21);
-    const std::string sectionName = "B" + RepeatText("柱"_sj, 21);
-    Beam beam(longName, sectionName);
-    beam.Compose();
-    struct Case {
-        const std::string glyph;
-        int kept;                               // characters the column holds
-    } cases[] = {{"鋼"_sj, 6}, {"柱"_sj, 11}};  // and the mark of the cut
-    for (const Case& c : cases) {
-        // The page and baseline of the table row that holds the name.
-        int page = 0;
-        double y = -1;
-        std::vector<double> xs;
-        for (int k = 1; k <= 3 && xs.empty(); ++k)
-            for (const std::string& rec : DumpPoolPage(10 + k)) {
-                const std::vector<std::string> w = Words(rec);
-                if (w.size() == 4 && w[0] == "text" && w[3] == c.glyph) {
-                    page = 10 + k;
-                    y = std::atof(w[2].c_str());
-                    xs.push_back(std::atof(w[1].c_str()));
+    Beam beam("A" + RepeatText("鋼"_sj, 21), "B" + RepeatText("柱"_sj, 21));
+    const int pages = beam.Compose();
+    for (const std::string& shown :
+         {"A" + RepeatText("鋼"_sj, 6) + "…"_sj, "B" + RepeatText("柱"_sj, 11) + "…"_sj}) {
+        int found = 0;
+        for (int k = 1; k <= pages; ++k) {
+            const PageMarks m = ReadPageMarks(10 + k);
+            for (const GlyphRun& r : GlyphRuns(m))
+                if (r.text == shown) {
+                    ++found;
+                    EXPECT_FALSE(RunOnARule(r, m)) << Cp932ToUtf8(shown);
                 }
-            }
-        ASSERT_EQ(static_cast<int>(xs.size()), c.kept) << Cp932ToUtf8(c.glyph);
-        // The mark of the cut ends the name's row of characters.
-        int marks = 0;
-        for (const std::string& rec : DumpPoolPage(page)) {
-            const std::vector<std::string> w = Words(rec);
-            if (w.size() == 4 && w[0] == "text" && w[3] == "…"_sj && std::atof(w[2].c_str()) == y &&
-                std::atof(w[1].c_str()) > xs.back()) {
-                xs.push_back(std::atof(w[1].c_str()));
-                ++marks;
-            }
         }
-        EXPECT_EQ(marks, 1) << Cp932ToUtf8(c.glyph);
-        // The vertical rules that cross that row.
-        std::vector<double> rules;
-        double cx = 0, cy = 0;
-        for (const std::string& rec : DumpPoolPage(page)) {
-            const std::vector<std::string> w = Words(rec);
-            if (w.size() < 3 || (w[0] != "move" && w[0] != "line")) continue;
-            const double x = std::atof(w[1].c_str()), ry = std::atof(w[2].c_str());
-            if (w[0] == "line" && std::fabs(x - cx) < 1 && std::min(cy, ry) <= y &&
-                std::max(cy, ry) >= y)
-                rules.push_back(x);
-            cx = x;
-            cy = ry;
-        }
-        std::sort(rules.begin(), rules.end());
-        ASSERT_GE(rules.size(), 2u);
-        // All of the name's characters (two cells of 18 px) between the
-        // same two rules.
-        const auto right = std::upper_bound(rules.begin(), rules.end(), xs.front());
-        ASSERT_NE(right, rules.begin());
-        ASSERT_NE(right, rules.end()) << "the name runs past the table's edge";
-        const double leftRule = *(right - 1), rightRule = *right;
-        for (double x : xs) {
-            EXPECT_GT(x, leftRule) << Cp932ToUtf8(c.glyph);
-            EXPECT_LE(x + 36, rightRule) << Cp932ToUtf8(c.glyph);
-        }
+        EXPECT_EQ(found, 1) << Cp932ToUtf8(shown);
     }
 }
