@@ -167,6 +167,15 @@ int TFmMain::SaveDataFile(const std::string& fileName, const FrameModel& model) 
     return 1;
 }
 
+std::string ExternalEngineDataFile() {
+    // In the settings folder, or without one in a scratch folder of the
+    // user's own: never a name relative to wherever the program was
+    // started, where the library would write over (or read) a file of
+    // someone else's.
+    const std::string folder = !DataFolder.empty() ? DataFolder : PrivateScratchFolder(ExeBaseName);
+    return folder.empty() ? std::string() : folder + "SDK.$O1";
+}
+
 void TFmMain::OpenClick() {
     std::string name;
     if (!OpenDialogExecute(DataFileFilter(), CurrentFileName, name)) return;
@@ -386,8 +395,11 @@ void TFmMain::CalcExecClick(CalcSender sender) {
             if (!text.empty() && text.back() != '\n') engineMessages += '\n';
         });
     AnalysisReport report;
+    const std::string sdkFile = sender == CalcSender::CalcSDK ? ExternalEngineDataFile() : "";
+    if (sender == CalcSender::CalcSDK && sdkFile.empty())
+        EngineMessage("外部計算の作業フォルダーを作れません."_sj);
     bool ok = sender == CalcSender::CalcSDK
-                  ? CalculateWithExternalEngine(*ResultData, DataFolder + "SDK.$O1", *copy)
+                  ? !sdkFile.empty() && CalculateWithExternalEngine(*ResultData, sdkFile, *copy)
                   : RunFrameAnalysis(*ResultData, *copy, false, false, 20, &report);
     copy.reset();
     if (ok) SetResultPoints(*ResultData, *FrameData);

@@ -486,3 +486,32 @@ TEST_F(MainWindowsTest, ClicksInTheCombinationAndMemberGridsMoveTheRcWindow) {
     ClickCell(kSgPoint, 1, 2);
     EXPECT_EQ(rc.CurrentRcMember, 3);
 }
+
+// A settings folder that others may write is not used, and the window says
+// so once, in a message and on the status line; nothing is written there,
+// and the outside library's data file lies in a folder of the user's own.
+TEST_F(MainWindowsTest, WithoutASettingsFolderTheWindowSaysSettingsAreNotKept) {
+    const fs::path shared = dir / "shared";
+    const fs::path folder = shared / "DORAZO" / U(GetExeBaseName());
+    fs::create_directories(folder);
+    fs::permissions(folder, fs::perms::all);  // 0777: anyone may plant a file there
+    setenv("XDG_DATA_HOME", shared.c_str(), 1);
+    TFmMain& w = Open(CopyExample("portal.$O1"));
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_NE(messages[0].find(folder.string()), std::string::npos) << messages[0];
+    EXPECT_NE(messages[0].find(U("設定（最後に開いたファイル）は保存されません"_sj)),
+              std::string::npos);
+    EXPECT_EQ(U(w.StatusText->Caption()), U("設定なしで起動しました（設定は保存されません）."_sj));
+    EXPECT_EQ(FrameData->nodeCount, 4);
+    EXPECT_TRUE(fs::is_empty(folder));
+    const std::string sdk = ExternalEngineDataFile();
+    ASSERT_FALSE(sdk.empty());
+    EXPECT_EQ(sdk[0], '/') << sdk;
+    EXPECT_TRUE(IsOwnPrivateFolder(ExtractFilePath(sdk))) << sdk;
+    // Once per run.
+    for (int t = 3; t <= 16; ++t) w.Timer1Timer();
+    EXPECT_EQ(messages.size(), 1u);
+    // The scratch folder goes with the window.
+    window.reset();
+    EXPECT_FALSE(fs::exists(ExtractFilePath(sdk)));
+}
