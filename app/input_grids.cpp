@@ -322,6 +322,8 @@ void ReadViewPoints(InputGrids& g, FrameModel& m, Overflow& over) {
     m.view2Count = kept;
 }
 
+int Renumbered(const std::vector<std::pair<int, int>>& moved, int no);
+
 // What became of each member number of the model the member grid was
 // filled from: its new number, 0 when its row was deleted; numbers that did
 // not change are left out.
@@ -335,7 +337,14 @@ std::vector<std::pair<int, int>> MemberRenumbering(const TStringGrid& grid, cons
         const int now = Kept(grid, r) ? TextToInt(grid.Cells(kKeyColumn, r)) : 0;
         if (before > 0 && now != before) moved.emplace_back(before, now);
     }
-    return moved;
+    // A number taken from a member that keeps it makes a duplicate (which
+    // the validation names): what named the renumbered member stays as it
+    // was instead of being merged with the other member's.
+    std::vector<std::pair<int, int>> kept;
+    for (const auto& [before, now] : moved)
+        if (now <= 0 || FindMemberIndex(old, now) == 0 || Renumbered(moved, now) != now)
+            kept.emplace_back(before, now);
+    return kept;
 }
 
 // The member number no becomes after the renumbering (itself when it was
@@ -393,6 +402,31 @@ void FollowMemberNumbers(FrameModel& m, const std::vector<std::pair<int, int>>& 
     }
     ZeroRowsBeyond(m.view1, kept, m.view1Count);
     m.view1Count = kept;
+}
+
+// Loads and distributed springs name their members by number too: they
+// follow renumbered members (a nodal load names a node, and stays). Those of
+// a deleted member keep its number, for the validation to name them, rather
+// than being thrown away with the row.
+void FollowMemberNumbersInCases(FrameModel& m, const std::vector<std::pair<int, int>>& moved) {
+    if (moved.empty()) return;
+    auto follow = [&](std::int32_t& no) {
+        if (const int now = Renumbered(moved, no); now > 0) no = now;
+    };
+    for (int c = 1; c <= CheckedCount(m.loadCaseCount, kMaxLoadCases); ++c) {
+        LoadCase& lc = m.loadCases[c];
+        for (int e = 1; e <= CheckedCount(lc.count, kMaxLoads); ++e) {
+            LoadRecord& r = lc.loads[e];
+            if (r.code == kLoadNodal) continue;
+            follow(r.memberFrom);
+            if (r.memberTo != 0) follow(r.memberTo);
+        }
+    }
+    for (int c = 1; c <= CheckedCount(m.springCaseCount, kMaxSpringCases); ++c) {
+        BaneCase& bc = m.springCases[c];
+        for (int e = 1; e <= CheckedCount(bc.count, kMaxSpringEntries); ++e)
+            follow(bc.entries[e].memberNo);
+    }
 }
 
 // Calls f with the description of a grid's table.
@@ -668,7 +702,8 @@ std::string GridsToModel(InputGrids& g, FrameModel& m, const SelectionState& sel
     // 9. Named points of the member SgView2 lists; then the points and the
     // ranges follow renumbered members.
     if (g.ShownView2Member > 0) ReadViewPoints(g, m, over);
-    FollowMemberNumbers(m, MemberRenumbering(g[kSgMember], *old));
+    const std::vector<std::pair<int, int>> moved = MemberRenumbering(g[kSgMember], *old);
+    FollowMemberNumbers(m, moved);
     // 10. Load cases; the loads of the current case, whose largest load is
     // raised (never lowered) to what they hold. A concentrated load on a
     // run of members keeps its run: its distance is measured along the run.
@@ -679,6 +714,9 @@ std::string GridsToModel(InputGrids& g, FrameModel& m, const SelectionState& sel
         for (int e = 1; e <= c.count; ++e)
             c.maxLoad = std::max({c.maxLoad, std::fabs(c.loads[e].qI), std::fabs(c.loads[e].qJ)});
     }
+    // The loads and springs, every case's, the current ones just read
+    // included, follow renumbered members.
+    FollowMemberNumbersInCases(m, moved);
     // 11. Combinations; the current one's entries, the one after the last
     // cleared.
     ReadCaseRows(g[kSgKumi1], m.combinations, m.combinationCount, old->combinations, over);

@@ -437,12 +437,10 @@ TEST_F(MainWindowTest, PointsOfInterestStayThroughShorterAndRenumberedMembers) {
     Type(kSgMember, 1, 2, "9");
     EXPECT_EQ(FrameData->view1[1].firstMember, 7);
     EXPECT_EQ(FrameData->view2[1].memberNo, 9);
-    // The loads still name the old numbers (the user sees and mends them);
-    // nothing is said of the points or ranges.
+    // The loads follow as well: the frame calculates without a word.
     messages.clear();
     ClickButton(U("計算実行"_sj));
-    ASSERT_EQ(messages.size(), 1u);
-    EXPECT_EQ(messages[0].find(U("着目点"_sj)), std::string::npos) << messages[0];
+    EXPECT_TRUE(messages.empty()) << messages[0];
     // A range ending at a deleted member (7..3 by number now) ends at the
     // nearest member inside it; a deleted member takes its points.
     ClickTab(TFmMain::kTabPoint);
@@ -450,4 +448,75 @@ TEST_F(MainWindowTest, PointsOfInterestStayThroughShorterAndRenumberedMembers) {
     EXPECT_EQ(FrameData->view1[1].lastMember, 7);
     Type(kSgMember, 1, 2, "0");
     EXPECT_EQ(FrameData->view2Count, 0);
+}
+
+// Loads and distributed springs follow a member renumbered in the member
+// grid, in every case, through the file and back into the grids: a nodal
+// load keeps its node, a number another member holds is not merged into,
+// and the frame gives the same reactions as before.
+TEST_F(MainWindowTest, LoadsAndSpringsFollowARenumberedMember) {
+    struct Renumbering {
+        const char* file;
+        int slot, now;
+        bool follows;
+    };
+    for (const Renumbering& row :
+         {Renumbering{"portal.$O1", 1, 7, true}, Renumbering{"portal.$O1", 2, 9, true},
+          Renumbering{"portal.$O1", 2, 1, false},  // 1 is taken
+          Renumbering{"spring_beam.$O1", 1, 5, true}}) {
+        SCOPED_TRACE(std::string(row.file) + " slot " + std::to_string(row.slot));
+        const std::string file = CopyExample(row.file);
+        Open(file);
+        ClickButton(U("自動保存"_sj));
+        ClickButton(U("計算実行"_sj));
+        const double ry = ResultData->block[1].reactions[1].ry;
+        auto want = NewFrameModelRecord();
+        CopyFrameModel(*want, *FrameData);
+        const int was = want->members[row.slot].no;
+        const auto expect = [&](std::int32_t& no) {
+            if (row.follows && no == was) no = row.now;
+        };
+        for (int c = 1; c <= want->loadCaseCount; ++c)
+            for (int e = 1; e <= want->loadCases[c].count; ++e) {
+                LoadRecord& r = want->loadCases[c].loads[e];
+                if (r.code == kLoadNodal) continue;
+                expect(r.memberFrom);
+                expect(r.memberTo);
+            }
+        for (int c = 1; c <= want->springCaseCount; ++c)
+            for (int e = 1; e <= want->springCases[c].count; ++e)
+                expect(want->springCases[c].entries[e].memberNo);
+        Type(kSgMember, 1, row.slot, std::to_string(row.now));
+        ClickButton(U("保存"_sj));
+        window.reset();
+        TFmMain& again = Open(file);
+        for (int c = 1; c <= want->loadCaseCount; ++c)
+            for (int e = 1; e <= want->loadCases[c].count; ++e) {
+                const LoadRecord& got = FrameData->loadCases[c].loads[e];
+                const LoadRecord& wanted = want->loadCases[c].loads[e];
+                EXPECT_EQ(got.memberFrom, wanted.memberFrom) << "case " << c << " load " << e;
+                EXPECT_EQ(got.memberTo, wanted.memberTo) << "case " << c << " load " << e;
+            }
+        for (int c = 1; c <= want->springCaseCount; ++c)
+            for (int e = 1; e <= want->springCases[c].count; ++e)
+                EXPECT_EQ(FrameData->springCases[c].entries[e].memberNo,
+                          want->springCases[c].entries[e].memberNo);
+        // The grids show the numbers the file holds.
+        ClickTab(TFmMain::kTabLoad);
+        ClickCell(kSgLoad1, 1, 1);
+        EXPECT_EQ(TextToInt(again.Grid(kSgLoad2).Cells(ColumnOf(&LoadRecord::memberFrom), 1)),
+                  want->loadCases[1].loads[1].memberFrom);
+        if (want->springCaseCount > 0) {
+            ClickTab(TFmMain::kTabBane);
+            ClickCell(kSgBane1, 1, 1);
+            EXPECT_EQ(TextToInt(again.Grid(kSgBane2).Cells(1, 1)),
+                      want->springCases[1].entries[1].memberNo);
+        }
+        if (!row.follows) continue;  // the duplicate is named, not calculated
+        messages.clear();
+        ClickButton(U("自動保存"_sj));
+        ClickButton(U("計算実行"_sj));
+        EXPECT_TRUE(messages.empty()) << messages[0];
+        EXPECT_DOUBLE_EQ(ResultData->block[1].reactions[1].ry, ry);
+    }
 }
