@@ -9,6 +9,8 @@
 #include <QWidget>
 
 #include <algorithm>
+#include <cfloat>
+#include <cmath>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
@@ -514,4 +516,89 @@ TEST_F(MainWindowsTest, WithoutASettingsFolderTheWindowSaysSettingsAreNotKept) {
     // The scratch folder goes with the window.
     window.reset();
     EXPECT_FALSE(fs::exists(ExtractFilePath(sdk)));
+}
+
+// A number beyond the float range typed into the RC section table is held
+// as the largest float, which the file keeps and reads back as itself; bars
+// whose steel no number can hold are refused. A section too large to be
+// computed is named, not checked; one at the limit gives numbers, never an
+// infinity or "nan".
+TEST_F(MainWindowsTest, HugeValuesTypedIntoTheRcSectionTableStayNumbers) {
+    const std::string file = CopyExample("portal.$O1");
+    TFmMain& w = Open(file);
+    ClickButton(U("自動保存"_sj));
+    ClickButton(U("計算実行"_sj));
+    ClickButton(U("RC照査..."_sj));
+    struct Typed {
+        int row;  // of the section table: b 3, h 4, outer bars 5, stirrups 11
+        const char* text;
+        bool refused;
+    };
+    const auto type = [&](std::initializer_list<Typed> entries) {
+        fmSection->Show();
+        fmSection->Widget()->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(fmSection->Widget()));
+        for (const Typed& t : entries) {
+            messages.clear();
+            QWidget* view = nullptr;
+            QPoint at;
+            ASSERT_TRUE(GridCellOnScreen(*fmSection->Sg1, 3, t.row, view, at));
+            ClickAt(view, at);
+            for (const char* c = t.text; *c != 0; ++c)
+                QTest::keyClick(QApplication::focusWidget(), *c);
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+            EXPECT_EQ(messages.size(), t.refused ? 1u : 0u) << t.text;
+        }
+        ClickMiddle(fmSection->SpeedButton2->Widget());  // 閉じる
+    };
+    type({{3, "1e40", false},
+          {4, "1e40", false},
+          {5, "19*1e40", true},
+          {5, "51*1e37", true},
+          {5, "19*1000001", true},
+          {11, "13*3e38", true}});
+    const auto expectHeld = [] {
+        const RcSection& s = RcData->sections[1];
+        EXPECT_EQ(s.b, FLT_MAX);
+        EXPECT_EQ(s.h, FLT_MAX);
+        EXPECT_EQ(s.outer.n1, 8.0f);
+        EXPECT_EQ(s.stirrupLegs, 2.0f);
+    };
+    expectHeld();
+    ClickMiddle(fmRCanal->Save1->Widget());
+    const std::string bytes = ReadBytes(file);
+    for (const char* bad : {"inf,", "nan,", "inf\r", "nan\r"})
+        EXPECT_EQ(bytes.find(bad), std::string::npos) << bad;
+    for (QLabel* l : w.Widget()->findChildren<QLabel*>())  // 部材: a double-click reloads
+        if (l->text() == QString::fromUtf8(U("部材"_sj))) DoubleClick(l, l->rect().center());
+    expectHeld();
+    const auto expectNumbers = [] {
+        for (int m = 1; m <= RcData->memberCount; ++m)
+            for (int k = 0; k <= RcData->memberChecks[m].pointCount; ++k)
+                for (int t = 0; t <= RcData->checkCaseCount; ++t) {
+                    const RcCaseCheck& c = RcData->memberChecks[m].points[k].cases[t];
+                    for (float v : {c.fc, c.fs, c.fs1, c.fs2, c.fm, c.ft, c.fv, c.sc, c.ss1, c.ss2,
+                                    c.tau, c.d, c.awa, c.nu, c.mu, c.mud, c.vcd, c.vsd, c.vyd})
+                        ASSERT_TRUE(std::isfinite(v)) << "member " << m << " point " << k;
+                }
+        for (int r = 0; r < fmRCanal->Sg1->RowCount(); ++r)
+            for (int c = 0; c < fmRCanal->Sg1->ColCount(); ++c) {
+                const std::string cell = fmRCanal->Sg1->Cells(c, r);
+                EXPECT_EQ(cell.find("inf"), std::string::npos) << cell;
+                EXPECT_EQ(cell.find("nan"), std::string::npos) << cell;
+            }
+    };
+    w.Widget()->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w.Widget()));
+    ClickButton(U("計算実行"_sj));
+    if (!RcWindowVisible()) ClickButton(U("RC照査..."_sj));
+    ClickMiddle(fmRCanal->Bt_NG_Check->Widget());
+    EXPECT_EQ(U(fmRCanal->NgText()), U("断面No.1 の寸法か鉄筋本数が大きすぎて未照査、部材No.1"_sj));
+    expectNumbers();
+    // At the limits (1 km, a million bars) the section is checked.
+    type({{3, "1000000", false}, {4, "1000000", false}, {5, "19*1000000", false}});
+    ClickMiddle(fmRCanal->Bt_NG_Check->Widget());
+    EXPECT_EQ(fmRCanal->NgText().find("未照査"_sj), std::string::npos) << U(fmRCanal->NgText());
+    EXPECT_GT(RcData->memberChecks[1].points[1].cases[1].d, 0.0f);
+    expectNumbers();
 }
