@@ -324,26 +324,32 @@ void ReadViewPoints(InputGrids& g, FrameModel& m, Overflow& over) {
 
 int Renumbered(const std::vector<std::pair<int, int>>& moved, int no);
 
-// What became of each member number of the model the member grid was
+// What became of each number of the rows (members or nodes) the grid was
 // filled from: its new number, 0 when its row was deleted; numbers that did
 // not change are left out.
-std::vector<std::pair<int, int>> MemberRenumbering(const TStringGrid& grid, const FrameModel& old) {
+template <class R, std::size_t N>
+std::vector<std::pair<int, int>> Renumbering(const TStringGrid& grid, const R (&old)[N],
+                                             int oldCount) {
     std::vector<std::pair<int, int>> moved;
-    const int oldCount = CheckedCount(old.memberCount, kMaxMembers);
+    oldCount = CheckedCount(oldCount, static_cast<int>(N) - 1);
     for (int r = 1; r < grid.RowCount(); ++r) {
         const long from = SlotOf(grid, r);
         if (from < 1 || from > oldCount) continue;
-        const int before = old.members[from].no;
+        const int before = old[from].no;
         const int now = Kept(grid, r) ? TextToInt(grid.Cells(kKeyColumn, r)) : 0;
         if (before > 0 && now != before) moved.emplace_back(before, now);
     }
-    // A number taken from a member that keeps it makes a duplicate (which
-    // the validation names): what named the renumbered member stays as it
-    // was instead of being merged with the other member's.
+    // A number taken from a row that keeps it makes a duplicate (which the
+    // validation names): what named the renumbered row stays as it was
+    // instead of being merged with the other row's.
+    const auto taken = [&](int no) {
+        for (int k = 1; k <= oldCount; ++k)
+            if (old[k].no == no) return Renumbered(moved, no) == no;
+        return false;
+    };
     std::vector<std::pair<int, int>> kept;
     for (const auto& [before, now] : moved)
-        if (now <= 0 || FindMemberIndex(old, now) == 0 || Renumbered(moved, now) != now)
-            kept.emplace_back(before, now);
+        if (now <= 0 || !taken(now)) kept.emplace_back(before, now);
     return kept;
 }
 
@@ -427,6 +433,31 @@ void FollowMemberNumbersInCases(FrameModel& m, const std::vector<std::pair<int, 
         for (int e = 1; e <= CheckedCount(bc.count, kMaxSpringEntries); ++e)
             follow(bc.entries[e].memberNo);
     }
+}
+
+// Members, supports and nodal loads name their nodes by number: they follow
+// renumbered nodes (the members, read first, on their own). Those of a
+// deleted node keep its number, for the member grid's marks and the
+// validation to name.
+void FollowNodeNumbers(FrameModel& m, const std::vector<std::pair<int, int>>& moved, bool members) {
+    if (moved.empty()) return;
+    auto follow = [&](std::int32_t& no) {
+        if (const int now = Renumbered(moved, no); now > 0) no = now;
+    };
+    if (members) {
+        for (int k = 1; k <= CheckedCount(m.memberCount, kMaxMembers); ++k) {
+            follow(m.members[k].nodeI);
+            follow(m.members[k].nodeJ);
+        }
+        return;
+    }
+    for (int c = 1; c <= CheckedCount(m.supportCaseCount, kMaxSupportCases); ++c)
+        for (int e = 1; e <= CheckedCount(m.supportCases[c].count, kMaxSupportEntries); ++e)
+            follow(m.supportCases[c].entries[e].nodeNo);
+    for (int c = 1; c <= CheckedCount(m.loadCaseCount, kMaxLoadCases); ++c)
+        for (int e = 1; e <= CheckedCount(m.loadCases[c].count, kMaxLoads); ++e)
+            if (m.loadCases[c].loads[e].code == kLoadNodal)
+                follow(m.loadCases[c].loads[e].memberFrom);
 }
 
 // Calls f with the description of a grid's table.
@@ -681,8 +712,12 @@ std::string GridsToModel(InputGrids& g, FrameModel& m, const SelectionState& sel
     ReadRows(g[kSgSection], m.sections, m.sectionCount, over);
     // 4. Rigid-zone switch.
     m.rigidZoneSwitch = g.CkGoiki ? 1 : 0;
-    // 5. Members, with their lengths and angles from the end nodes.
+    // 5. Members, with their lengths and angles from the end nodes (their
+    // nodes' new numbers, when a node was renumbered).
     ReadRows(g[kSgMember], m.members, m.memberCount, over);
+    const std::vector<std::pair<int, int>> nodesMoved =
+        Renumbering(g[kSgPoint], old->nodes, old->nodeCount);
+    FollowNodeNumbers(m, nodesMoved, true);
     for (int k = 1; k <= m.memberCount; ++k) {
         double xi, yi, xj, yj;
         GetMemberEnds(m, xi, yi, xj, yj, k);
@@ -702,7 +737,8 @@ std::string GridsToModel(InputGrids& g, FrameModel& m, const SelectionState& sel
     // 9. Named points of the member SgView2 lists; then the points and the
     // ranges follow renumbered members.
     if (g.ShownView2Member > 0) ReadViewPoints(g, m, over);
-    const std::vector<std::pair<int, int>> moved = MemberRenumbering(g[kSgMember], *old);
+    const std::vector<std::pair<int, int>> moved =
+        Renumbering(g[kSgMember], old->members, old->memberCount);
     FollowMemberNumbers(m, moved);
     // 10. Load cases; the loads of the current case, whose largest load is
     // raised (never lowered) to what they hold. A concentrated load on a
@@ -717,6 +753,7 @@ std::string GridsToModel(InputGrids& g, FrameModel& m, const SelectionState& sel
     // The loads and springs, every case's, the current ones just read
     // included, follow renumbered members.
     FollowMemberNumbersInCases(m, moved);
+    FollowNodeNumbers(m, nodesMoved, false);
     // 11. Combinations; the current one's entries, the one after the last
     // cleared.
     ReadCaseRows(g[kSgKumi1], m.combinations, m.combinationCount, old->combinations, over);

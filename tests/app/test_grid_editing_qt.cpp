@@ -450,21 +450,49 @@ TEST_F(MainWindowTest, PointsOfInterestStayThroughShorterAndRenumberedMembers) {
     EXPECT_EQ(FrameData->view2Count, 0);
 }
 
-// Loads and distributed springs follow a member renumbered in the member
-// grid, in every case, through the file and back into the grids: a nodal
-// load keeps its node, a number another member holds is not merged into,
-// and the frame gives the same reactions as before.
-TEST_F(MainWindowTest, LoadsAndSpringsFollowARenumberedMember) {
+// What names a member or a node follows it when it is renumbered in its
+// grid, in every case, through the file and back into the grids: loads and
+// distributed springs their member, members, supports and nodal loads their
+// node. A number another row holds is not merged into, and the frame gives
+// the same reactions as before.
+TEST_F(MainWindowTest, WhatNamesARenumberedMemberOrNodeFollowsIt) {
     struct Renumbering {
         const char* file;
+        GridId grid;
         int slot, now;
         bool follows;
     };
-    for (const Renumbering& row :
-         {Renumbering{"portal.$O1", 1, 7, true}, Renumbering{"portal.$O1", 2, 9, true},
-          Renumbering{"portal.$O1", 2, 1, false},  // 1 is taken
-          Renumbering{"spring_beam.$O1", 1, 5, true}}) {
-        SCOPED_TRACE(std::string(row.file) + " slot " + std::to_string(row.slot));
+    // The numbers that name members (m) and nodes (n), in file order.
+    struct Reference {
+        std::int32_t* no;
+        bool node;
+    };
+    const auto references = [](FrameModel& m) {
+        std::vector<Reference> out;
+        for (int k = 1; k <= m.memberCount; ++k)
+            out.insert(out.end(), {{&m.members[k].nodeI, true}, {&m.members[k].nodeJ, true}});
+        for (int c = 1; c <= m.supportCaseCount; ++c)
+            for (int e = 1; e <= m.supportCases[c].count; ++e)
+                out.push_back({&m.supportCases[c].entries[e].nodeNo, true});
+        for (int c = 1; c <= m.loadCaseCount; ++c)
+            for (int e = 1; e <= m.loadCases[c].count; ++e) {
+                LoadRecord& r = m.loadCases[c].loads[e];
+                out.push_back({&r.memberFrom, r.code == kLoadNodal});
+                if (r.code != kLoadNodal) out.push_back({&r.memberTo, false});
+            }
+        for (int c = 1; c <= m.springCaseCount; ++c)
+            for (int e = 1; e <= m.springCases[c].count; ++e)
+                out.push_back({&m.springCases[c].entries[e].memberNo, false});
+        return out;
+    };
+    for (const Renumbering& row : {Renumbering{"portal.$O1", kSgMember, 1, 7, true},
+                                   Renumbering{"portal.$O1", kSgMember, 2, 9, true},
+                                   Renumbering{"portal.$O1", kSgMember, 2, 1, false},  // taken
+                                   Renumbering{"spring_beam.$O1", kSgMember, 1, 5, true},
+                                   Renumbering{"portal.$O1", kSgPoint, 2, 8, true},
+                                   Renumbering{"portal.$O1", kSgPoint, 3, 4, false}}) {
+        SCOPED_TRACE(std::string(row.file) + " grid " + std::to_string(row.grid) + " slot " +
+                     std::to_string(row.slot));
         const std::string file = CopyExample(row.file);
         Open(file);
         ClickButton(U("自動保存"_sj));
@@ -472,36 +500,20 @@ TEST_F(MainWindowTest, LoadsAndSpringsFollowARenumberedMember) {
         const double ry = ResultData->block[1].reactions[1].ry;
         auto want = NewFrameModelRecord();
         CopyFrameModel(*want, *FrameData);
-        const int was = want->members[row.slot].no;
-        const auto expect = [&](std::int32_t& no) {
-            if (row.follows && no == was) no = row.now;
-        };
-        for (int c = 1; c <= want->loadCaseCount; ++c)
-            for (int e = 1; e <= want->loadCases[c].count; ++e) {
-                LoadRecord& r = want->loadCases[c].loads[e];
-                if (r.code == kLoadNodal) continue;
-                expect(r.memberFrom);
-                expect(r.memberTo);
-            }
-        for (int c = 1; c <= want->springCaseCount; ++c)
-            for (int e = 1; e <= want->springCases[c].count; ++e)
-                expect(want->springCases[c].entries[e].memberNo);
-        Type(kSgMember, 1, row.slot, std::to_string(row.now));
+        const bool nodes = row.grid == kSgPoint;
+        const int was = nodes ? want->nodes[row.slot].no : want->members[row.slot].no;
+        for (const Reference& r : references(*want))
+            if (row.follows && r.node == nodes && *r.no == was) *r.no = row.now;
+        ClickTab(TFmMain::kTabPoint);
+        Type(row.grid, 1, row.slot, std::to_string(row.now));
         ClickButton(U("保存"_sj));
         window.reset();
         TFmMain& again = Open(file);
-        for (int c = 1; c <= want->loadCaseCount; ++c)
-            for (int e = 1; e <= want->loadCases[c].count; ++e) {
-                const LoadRecord& got = FrameData->loadCases[c].loads[e];
-                const LoadRecord& wanted = want->loadCases[c].loads[e];
-                EXPECT_EQ(got.memberFrom, wanted.memberFrom) << "case " << c << " load " << e;
-                EXPECT_EQ(got.memberTo, wanted.memberTo) << "case " << c << " load " << e;
-            }
-        for (int c = 1; c <= want->springCaseCount; ++c)
-            for (int e = 1; e <= want->springCases[c].count; ++e)
-                EXPECT_EQ(FrameData->springCases[c].entries[e].memberNo,
-                          want->springCases[c].entries[e].memberNo);
+        const std::vector<Reference> got = references(*FrameData), wanted = references(*want);
+        ASSERT_EQ(got.size(), wanted.size());
+        for (std::size_t k = 0; k < got.size(); ++k) EXPECT_EQ(*got[k].no, *wanted[k].no) << k;
         // The grids show the numbers the file holds.
+        EXPECT_EQ(TextToInt(again.Grid(kSgMember).Cells(2, 1)), want->members[1].nodeI);
         ClickTab(TFmMain::kTabLoad);
         ClickCell(kSgLoad1, 1, 1);
         EXPECT_EQ(TextToInt(again.Grid(kSgLoad2).Cells(ColumnOf(&LoadRecord::memberFrom), 1)),
