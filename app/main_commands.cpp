@@ -319,6 +319,16 @@ void TFmMain::CalculateTypedText() {
         Paint1Paint();
         return;
     }
+    // Nor is a member's or a node's number: what names the row follows it
+    // once, when it is committed; half typed ("2" on the way to "23") it
+    // could take another row's number for a moment and take that row's
+    // loads along.
+    if (typedSinceCommit_ && editedCol_ == kKeyColumn &&
+        (editedGrid_ == kSgMember || editedGrid_ == kSgPoint)) {
+        DiscardResults();
+        Paint1Paint();
+        return;
+    }
     calcFromTyping_ = true;
     CalcExecClick(CalcSender::CalcAuto);
     calcFromTyping_ = false;

@@ -461,6 +461,7 @@ TEST_F(MainWindowTest, WhatNamesARenumberedMemberOrNodeFollowsIt) {
         GridId grid;
         int slot, now;
         bool follows;
+        bool paused = false;  // with 逐次計算, a pause after each key
     };
     // The numbers that name members (m) and nodes (n), in file order.
     struct Reference {
@@ -490,7 +491,9 @@ TEST_F(MainWindowTest, WhatNamesARenumberedMemberOrNodeFollowsIt) {
                                    Renumbering{"portal.$O1", kSgMember, 2, 1, false},  // taken
                                    Renumbering{"spring_beam.$O1", kSgMember, 1, 5, true},
                                    Renumbering{"portal.$O1", kSgPoint, 2, 8, true},
-                                   Renumbering{"portal.$O1", kSgPoint, 3, 4, false}}) {
+                                   Renumbering{"portal.$O1", kSgPoint, 3, 4, false},
+                                   // "2" on the way is member 2's number
+                                   Renumbering{"portal.$O1", kSgMember, 1, 23, true, true}}) {
         SCOPED_TRACE(std::string(row.file) + " grid " + std::to_string(row.grid) + " slot " +
                      std::to_string(row.slot));
         const std::string file = CopyExample(row.file);
@@ -505,7 +508,13 @@ TEST_F(MainWindowTest, WhatNamesARenumberedMemberOrNodeFollowsIt) {
         for (const Reference& r : references(*want))
             if (row.follows && r.node == nodes && *r.no == was) *r.no = row.now;
         ClickTab(TFmMain::kTabPoint);
-        Type(row.grid, 1, row.slot, std::to_string(row.now));
+        if (row.paused) ClickButton(U("逐次計算"_sj));
+        ClickCell(row.grid, 1, row.slot);
+        for (const char digit : std::to_string(row.now)) {
+            TypeText(std::string(1, digit));
+            if (row.paused) QTest::qWait(400);
+        }
+        PressEnter();
         ClickButton(U("保存"_sj));
         window.reset();
         TFmMain& again = Open(file);
