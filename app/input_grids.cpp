@@ -701,7 +701,8 @@ void RebuildView2Grid(InputGrids& g, FrameModel& m, const SelectionState& sel) {
         v2.SetCell(ColumnOf(&ViewPointRow::name), 5, "部材が選択されていません"_sj);
 }
 
-std::string GridsToModel(InputGrids& g, FrameModel& m, const SelectionState& sel) {
+std::string GridsToModel(InputGrids& g, FrameModel& m, const SelectionState& sel,
+                         std::vector<std::pair<int, int>>* membersMoved) {
     Overflow over;
     std::unique_ptr<FrameModel> old = NewFrameModelRecord();
     CopyFrameModel(*old, m);
@@ -740,6 +741,7 @@ std::string GridsToModel(InputGrids& g, FrameModel& m, const SelectionState& sel
     const std::vector<std::pair<int, int>> moved =
         Renumbering(g[kSgMember], old->members, old->memberCount);
     FollowMemberNumbers(m, moved);
+    if (membersMoved) *membersMoved = moved;
     // 10. Load cases; the loads of the current case, whose largest load is
     // raised (never lowered) to what they hold. A concentrated load on a
     // run of members keeps its run: its distance is measured along the run.

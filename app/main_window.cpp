@@ -17,6 +17,7 @@
 #include "model/progress.h"
 #include "model/sdk_bridge.h"
 #include "model/text_helpers.h"
+#include "platform/assertions.h"
 #include "platform/encoding.h"
 #include "platform/ini_file.h"
 #include "platform/paths.h"
@@ -547,7 +548,18 @@ void TFmMain::CommitGrids() {
     RefuseEditedCell();
     Grids.CkGoiki = CkGoiki->Checked();
     typedSinceCommit_ = false;
-    const std::string overflow = GridsToModel(Grids, *FrameData, CurrentSelection);
+    std::vector<std::pair<int, int>> moved;
+    const std::string overflow = GridsToModel(Grids, *FrameData, CurrentSelection, &moved);
+    // The RC check keeps its data of a member under the member's number:
+    // they follow a renumbered member (those of a deleted one go at the
+    // next calculation, as before).
+    if (RcData && RcData->memberChecks)
+        for (int p = 1; p <= CheckedCount(RcData->memberCount, kRcMaxMembers); ++p)
+            for (const auto& [before, now] : moved)
+                if (now > 0 && RcData->memberChecks[p].memberNo == before) {
+                    RcData->memberChecks[p].memberNo = now;
+                    break;
+                }
     // Lengths, angles and the load sums under the load grid follow the
     // values just taken, not those of the commit before.
     PrepareMemberLoads(*FrameData);

@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 
 #include <QImage>
+#include <QLineEdit>
 #include <QScreen>
 #include <QWidget>
 
@@ -601,4 +602,44 @@ TEST_F(MainWindowsTest, HugeValuesTypedIntoTheRcSectionTableStayNumbers) {
     EXPECT_EQ(fmRCanal->NgText().find("未照査"_sj), std::string::npos) << U(fmRCanal->NgText());
     EXPECT_GT(RcData->memberChecks[1].points[1].cases[1].d, 0.0f);
     expectNumbers();
+}
+
+// What the RC check keeps of a member (its section here) stays with it
+// when the member is renumbered in the main window's member grid.
+TEST_F(MainWindowsTest, TheRcDataOfARenumberedMemberGoWithIt) {
+    TFmMain& w = Open(CopyExample("portal.$O1"));
+    ClickButton(U("自動保存"_sj));
+    ClickButton(U("計算実行"_sj));
+    OpenRcWindow();
+    if (fmSection->Visible()) ClickMiddle(fmSection->SpeedButton2->Widget());
+    TfmRCanal& rc = *fmRCanal;
+    rc.Widget()->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(rc.Widget()));
+    // The beam (member 2, frame section 2) given RC section 1 through the
+    // section label of the check sheet.
+    ClickMiddle(rc.RbDispAll->Widget());
+    for (int i = 0; i < 3 && RcData->memberChecks[rc.CurrentRcMember].memberNo != 2; ++i)
+        ClickMiddle(rc.BtnNext->Widget());
+    SetModalFormHook([](TForm& box) {
+        QLineEdit* edit = box.Widget()->findChild<QLineEdit*>();
+        ASSERT_NE(edit, nullptr);
+        edit->setFocus();
+        edit->selectAll();
+        QTest::keyClick(edit, '1');
+        QTest::keyClick(edit, Qt::Key_Return);
+    });
+    ClickMiddle(rc.DmNo->Widget());
+    SetModalFormHook(nullptr);
+    ASSERT_EQ(RcData->memberChecks[2].sectionNo, 1);
+    rc.Close();  // the frame takes no edits while the RC check is open
+    w.Widget()->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w.Widget()));
+    messages.clear();
+    Type(kSgMember, 1, 2, "9");
+    ASSERT_TRUE(messages.empty()) << messages[0];
+    ClickButton(U("計算実行"_sj));
+    ClickButton(U("RC照査..."_sj));
+    ASSERT_EQ(RcData->memberCount, 3);
+    EXPECT_EQ(RcData->memberChecks[2].memberNo, 9);
+    EXPECT_EQ(RcData->memberChecks[2].sectionNo, 1);
 }
