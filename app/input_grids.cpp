@@ -322,20 +322,35 @@ void ReadViewPoints(InputGrids& g, FrameModel& m, Overflow& over) {
     m.view2Count = kept;
 }
 
-// What became of each member number of the model the member grid was
+int Renumbered(const std::vector<std::pair<int, int>>& moved, int no);
+
+// What became of each number of the rows (members or nodes) the grid was
 // filled from: its new number, 0 when its row was deleted; numbers that did
 // not change are left out.
-std::vector<std::pair<int, int>> MemberRenumbering(const TStringGrid& grid, const FrameModel& old) {
+template <class R, std::size_t N>
+std::vector<std::pair<int, int>> Renumbering(const TStringGrid& grid, const R (&old)[N],
+                                             int oldCount) {
     std::vector<std::pair<int, int>> moved;
-    const int oldCount = CheckedCount(old.memberCount, kMaxMembers);
+    oldCount = CheckedCount(oldCount, static_cast<int>(N) - 1);
     for (int r = 1; r < grid.RowCount(); ++r) {
         const long from = SlotOf(grid, r);
         if (from < 1 || from > oldCount) continue;
-        const int before = old.members[from].no;
+        const int before = old[from].no;
         const int now = Kept(grid, r) ? TextToInt(grid.Cells(kKeyColumn, r)) : 0;
         if (before > 0 && now != before) moved.emplace_back(before, now);
     }
-    return moved;
+    // A number taken from a row that keeps it makes a duplicate (which the
+    // validation names): what named the renumbered row stays as it was
+    // instead of being merged with the other row's.
+    const auto taken = [&](int no) {
+        for (int k = 1; k <= oldCount; ++k)
+            if (old[k].no == no) return Renumbered(moved, no) == no;
+        return false;
+    };
+    std::vector<std::pair<int, int>> kept;
+    for (const auto& [before, now] : moved)
+        if (now <= 0 || !taken(now)) kept.emplace_back(before, now);
+    return kept;
 }
 
 // The member number no becomes after the renumbering (itself when it was
@@ -393,6 +408,56 @@ void FollowMemberNumbers(FrameModel& m, const std::vector<std::pair<int, int>>& 
     }
     ZeroRowsBeyond(m.view1, kept, m.view1Count);
     m.view1Count = kept;
+}
+
+// Loads and distributed springs name their members by number too: they
+// follow renumbered members (a nodal load names a node, and stays). Those of
+// a deleted member keep its number, for the validation to name them, rather
+// than being thrown away with the row.
+void FollowMemberNumbersInCases(FrameModel& m, const std::vector<std::pair<int, int>>& moved) {
+    if (moved.empty()) return;
+    auto follow = [&](std::int32_t& no) {
+        if (const int now = Renumbered(moved, no); now > 0) no = now;
+    };
+    for (int c = 1; c <= CheckedCount(m.loadCaseCount, kMaxLoadCases); ++c) {
+        LoadCase& lc = m.loadCases[c];
+        for (int e = 1; e <= CheckedCount(lc.count, kMaxLoads); ++e) {
+            LoadRecord& r = lc.loads[e];
+            if (r.code == kLoadNodal) continue;
+            follow(r.memberFrom);
+            if (r.memberTo != 0) follow(r.memberTo);
+        }
+    }
+    for (int c = 1; c <= CheckedCount(m.springCaseCount, kMaxSpringCases); ++c) {
+        BaneCase& bc = m.springCases[c];
+        for (int e = 1; e <= CheckedCount(bc.count, kMaxSpringEntries); ++e)
+            follow(bc.entries[e].memberNo);
+    }
+}
+
+// Members, supports and nodal loads name their nodes by number: they follow
+// renumbered nodes (the members, read first, on their own). Those of a
+// deleted node keep its number, for the member grid's marks and the
+// validation to name.
+void FollowNodeNumbers(FrameModel& m, const std::vector<std::pair<int, int>>& moved, bool members) {
+    if (moved.empty()) return;
+    auto follow = [&](std::int32_t& no) {
+        if (const int now = Renumbered(moved, no); now > 0) no = now;
+    };
+    if (members) {
+        for (int k = 1; k <= CheckedCount(m.memberCount, kMaxMembers); ++k) {
+            follow(m.members[k].nodeI);
+            follow(m.members[k].nodeJ);
+        }
+        return;
+    }
+    for (int c = 1; c <= CheckedCount(m.supportCaseCount, kMaxSupportCases); ++c)
+        for (int e = 1; e <= CheckedCount(m.supportCases[c].count, kMaxSupportEntries); ++e)
+            follow(m.supportCases[c].entries[e].nodeNo);
+    for (int c = 1; c <= CheckedCount(m.loadCaseCount, kMaxLoadCases); ++c)
+        for (int e = 1; e <= CheckedCount(m.loadCases[c].count, kMaxLoads); ++e)
+            if (m.loadCases[c].loads[e].code == kLoadNodal)
+                follow(m.loadCases[c].loads[e].memberFrom);
 }
 
 // Calls f with the description of a grid's table.
@@ -636,7 +701,8 @@ void RebuildView2Grid(InputGrids& g, FrameModel& m, const SelectionState& sel) {
         v2.SetCell(ColumnOf(&ViewPointRow::name), 5, "部材が選択されていません"_sj);
 }
 
-std::string GridsToModel(InputGrids& g, FrameModel& m, const SelectionState& sel) {
+std::string GridsToModel(InputGrids& g, FrameModel& m, const SelectionState& sel,
+                         std::vector<std::pair<int, int>>* membersMoved) {
     Overflow over;
     std::unique_ptr<FrameModel> old = NewFrameModelRecord();
     CopyFrameModel(*old, m);
@@ -647,8 +713,12 @@ std::string GridsToModel(InputGrids& g, FrameModel& m, const SelectionState& sel
     ReadRows(g[kSgSection], m.sections, m.sectionCount, over);
     // 4. Rigid-zone switch.
     m.rigidZoneSwitch = g.CkGoiki ? 1 : 0;
-    // 5. Members, with their lengths and angles from the end nodes.
+    // 5. Members, with their lengths and angles from the end nodes (their
+    // nodes' new numbers, when a node was renumbered).
     ReadRows(g[kSgMember], m.members, m.memberCount, over);
+    const std::vector<std::pair<int, int>> nodesMoved =
+        Renumbering(g[kSgPoint], old->nodes, old->nodeCount);
+    FollowNodeNumbers(m, nodesMoved, true);
     for (int k = 1; k <= m.memberCount; ++k) {
         double xi, yi, xj, yj;
         GetMemberEnds(m, xi, yi, xj, yj, k);
@@ -668,7 +738,10 @@ std::string GridsToModel(InputGrids& g, FrameModel& m, const SelectionState& sel
     // 9. Named points of the member SgView2 lists; then the points and the
     // ranges follow renumbered members.
     if (g.ShownView2Member > 0) ReadViewPoints(g, m, over);
-    FollowMemberNumbers(m, MemberRenumbering(g[kSgMember], *old));
+    const std::vector<std::pair<int, int>> moved =
+        Renumbering(g[kSgMember], old->members, old->memberCount);
+    FollowMemberNumbers(m, moved);
+    if (membersMoved) *membersMoved = moved;
     // 10. Load cases; the loads of the current case, whose largest load is
     // raised (never lowered) to what they hold. A concentrated load on a
     // run of members keeps its run: its distance is measured along the run.
@@ -679,6 +752,10 @@ std::string GridsToModel(InputGrids& g, FrameModel& m, const SelectionState& sel
         for (int e = 1; e <= c.count; ++e)
             c.maxLoad = std::max({c.maxLoad, std::fabs(c.loads[e].qI), std::fabs(c.loads[e].qJ)});
     }
+    // The loads and springs, every case's, the current ones just read
+    // included, follow renumbered members.
+    FollowMemberNumbersInCases(m, moved);
+    FollowNodeNumbers(m, nodesMoved, false);
     // 11. Combinations; the current one's entries, the one after the last
     // cleared.
     ReadCaseRows(g[kSgKumi1], m.combinations, m.combinationCount, old->combinations, over);

@@ -13,6 +13,8 @@
 #pragma once
 #include <cstdint>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "model/model_tables.h"
 
@@ -99,7 +101,10 @@ void KeyTyped(TStringGrid& grid, int row);
 void ModelToGrids(InputGrids& g, FrameModel& model, const SelectionState& sel);
 // Rebuilds the model's tables from the grids. Returns "" or a message
 // naming the tables whose rows did not fit (those rows are dropped).
-std::string GridsToModel(InputGrids& g, FrameModel& model, const SelectionState& sel);
+// membersMoved, when given, receives the members renumbered on the way
+// (number before, number now; now 0 for a deleted row).
+std::string GridsToModel(InputGrids& g, FrameModel& model, const SelectionState& sel,
+                         std::vector<std::pair<int, int>>* membersMoved = nullptr);
 // Normalises the points of interest and lists those of the selected member.
 void RebuildView2Grid(InputGrids& g, FrameModel& model, const SelectionState& sel);
 // Exchange sort of the data rows by the number in keyColumn (columns from 1

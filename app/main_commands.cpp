@@ -167,6 +167,15 @@ int TFmMain::SaveDataFile(const std::string& fileName, const FrameModel& model) 
     return 1;
 }
 
+std::string ExternalEngineDataFile() {
+    // In the settings folder, or without one in a scratch folder of the
+    // user's own: never a name relative to wherever the program was
+    // started, where the library would write over (or read) a file of
+    // someone else's.
+    const std::string folder = !DataFolder.empty() ? DataFolder : PrivateScratchFolder(ExeBaseName);
+    return folder.empty() ? std::string() : folder + "SDK.$O1";
+}
+
 void TFmMain::OpenClick() {
     std::string name;
     if (!OpenDialogExecute(DataFileFilter(), CurrentFileName, name)) return;
@@ -310,6 +319,16 @@ void TFmMain::CalculateTypedText() {
         Paint1Paint();
         return;
     }
+    // Nor is a member's or a node's number: what names the row follows it
+    // once, when it is committed; half typed ("2" on the way to "23") it
+    // could take another row's number for a moment and take that row's
+    // loads along.
+    if (typedSinceCommit_ && editedCol_ == kKeyColumn &&
+        (editedGrid_ == kSgMember || editedGrid_ == kSgPoint)) {
+        DiscardResults();
+        Paint1Paint();
+        return;
+    }
     calcFromTyping_ = true;
     CalcExecClick(CalcSender::CalcAuto);
     calcFromTyping_ = false;
@@ -386,8 +405,11 @@ void TFmMain::CalcExecClick(CalcSender sender) {
             if (!text.empty() && text.back() != '\n') engineMessages += '\n';
         });
     AnalysisReport report;
+    const std::string sdkFile = sender == CalcSender::CalcSDK ? ExternalEngineDataFile() : "";
+    if (sender == CalcSender::CalcSDK && sdkFile.empty())
+        EngineMessage("外部計算の作業フォルダーを作れません."_sj);
     bool ok = sender == CalcSender::CalcSDK
-                  ? CalculateWithExternalEngine(*ResultData, DataFolder + "SDK.$O1", *copy)
+                  ? !sdkFile.empty() && CalculateWithExternalEngine(*ResultData, sdkFile, *copy)
                   : RunFrameAnalysis(*ResultData, *copy, false, false, 20, &report);
     copy.reset();
     if (ok) SetResultPoints(*ResultData, *FrameData);

@@ -17,6 +17,7 @@
 #include "model/progress.h"
 #include "model/sdk_bridge.h"
 #include "model/text_helpers.h"
+#include "platform/assertions.h"
 #include "platform/encoding.h"
 #include "platform/ini_file.h"
 #include "platform/paths.h"
@@ -76,10 +77,16 @@ TFmMain::TFmMain(const CommandLineOptions& options) {
     // choose which model opens and have other files rewritten.
     const bool settings = !DataFolder.empty() && IsOwnPrivateFolder(DataFolder);
     if (!settings) {
-        std::fprintf(stderr, "%s\n",
-                     Cp932ToUtf8("設定フォルダー "_sj + DataFolder +
-                                 " は使えないため、設定なしで起動します."_sj)
-                         .c_str());
+        // Said in the window once the start-up file is in, and on stderr for
+        // a start from a terminal: the user must know the next start will
+        // not know the file of this one.
+        settingsNotice_ =
+            (DataFolder.empty()
+                 ? "設定フォルダーを決められません（HOME と XDG_DATA_HOME がありません）."_sj
+                 : "設定フォルダー "_sj + DataFolder +
+                       " は自分専用のフォルダーではないため使いません."_sj) +
+            "\n設定（最後に開いたファイル）は保存されません."_sj;
+        std::fprintf(stderr, "%s\n", Cp932ToUtf8(settingsNotice_).c_str());
         DataFolder.clear();
     }
     IniFilePath = settings ? DataFolder + ExeBaseName + ".ini" : std::string();
@@ -124,6 +131,7 @@ TFmMain::TFmMain(const CommandLineOptions& options) {
     FigureView = FigureViewData{};
     DiagramScale = DiagramScaleState{};
     BuildLayout();
+    if (!settings) StatusText->SetCaption("設定なしで起動しました（設定は保存されません）."_sj);
     DisplaySwitches = ReadDisplaySwitches(SwitchBoxes());
     // The outside library's button only where the library is installed.
     CalcSDK->SetVisible(LocateExternalEngine(ExeFolder));
@@ -168,6 +176,7 @@ TFmMain::~TFmMain() {
     if (FrameData == model_.get()) FrameData = nullptr;
     if (OffscreenBitmap == offscreen_.get()) OffscreenBitmap = nullptr;
     if (FmMain == this) FmMain = nullptr;
+    RemovePrivateScratchFolder();
 }
 
 void TFmMain::FormCreate() {
@@ -539,7 +548,18 @@ void TFmMain::CommitGrids() {
     RefuseEditedCell();
     Grids.CkGoiki = CkGoiki->Checked();
     typedSinceCommit_ = false;
-    const std::string overflow = GridsToModel(Grids, *FrameData, CurrentSelection);
+    std::vector<std::pair<int, int>> moved;
+    const std::string overflow = GridsToModel(Grids, *FrameData, CurrentSelection, &moved);
+    // The RC check keeps its data of a member under the member's number:
+    // they follow a renumbered member (those of a deleted one go at the
+    // next calculation, as before).
+    if (RcData && RcData->memberChecks)
+        for (int p = 1; p <= CheckedCount(RcData->memberCount, kRcMaxMembers); ++p)
+            for (const auto& [before, now] : moved)
+                if (now > 0 && RcData->memberChecks[p].memberNo == before) {
+                    RcData->memberChecks[p].memberNo = now;
+                    break;
+                }
     // Lengths, angles and the load sums under the load grid follow the
     // values just taken, not those of the commit before.
     PrepareMemberLoads(*FrameData);
@@ -566,6 +586,14 @@ void TFmMain::lbView2cDblClick(bool deleteAll) {
 void TFmMain::Timer1Timer() {
     ++TimerTicks;
     if (TimerTicks == 2) {
+        // Once per run, over the splash rather than under it.
+        if (!settingsNotice_.empty()) {
+            if (fmOpening && fmOpening->Visible()) {
+                HideSplash();
+                splashCutShort_ = true;
+            }
+            MessageDlg(settingsNotice_, mtWarning, mbOK);
+        }
         const bool unopenable = !CannotOpenReason(CurrentFileName).empty();
         if (!FileExists(CurrentFileName) && !unopenable)
             CurrentFileName = ExeFolder + ExeBaseName + ".$O1";

@@ -248,6 +248,8 @@ class TFmMain : public TForm, public RcWindowHost {
     // file be seen; the fifteenth tick still does what the splash's end
     // does (open the RC window of a model with RC members).
     bool splashCutShort_ = false;
+    // Why this run keeps no settings ("" when it does); said at start-up.
+    std::string settingsNotice_;
     std::unique_ptr<TPopupMenu> popup_;
     TLabel* labels_[8] = {};
     // Controls placed to the right of a grid once its width is known.
@@ -256,6 +258,10 @@ class TFmMain : public TForm, public RcWindowHost {
 };
 
 extern TFmMain* FmMain;
+
+// The data file handed to the outside library: absolute, in a folder of the
+// user's own; "" when no such folder can be had.
+std::string ExternalEngineDataFile();
 
 // Exit code of a window start where no window can be shown (no display).
 constexpr int kExitNoDisplay = 4;

@@ -1,11 +1,10 @@
-// RC data file benchmark: a frame of 400 nodes (19 bays x 19 stories, 760
-// members, 65 load cases and combinations, a named point at every beam's
-// middle), analysed and RC-checked as the RC window does, then saved and
-// opened as the save and open commands do. Prints the size of the data
-// file without RC data, with the RC block as files were written before
-// (every row of every case table, with the padding lines) and as it is
-// written now (only the rows in use), and the best of the repeats of the
-// time to save and to open each.
+// RC data file benchmark: the benchmarks' 400-node frame
+// (bench/bench_models.h: 19 bays x 19 stories, 741 members, 65 load cases
+// and combinations, a named point at every beam's middle), analysed and RC-checked as the RC window
+// does, then saved and opened as the save and open commands do. Prints the size of the data file
+// without RC data, with the RC block as files were written before (every row of every case table,
+// with the padding lines) and as it is written now (only the rows in use), and the best of the
+// repeats of the time to save and to open each.
 //
 //   bench_rc_file [work folder [repeats]]   default /tmp/vextor_bench_rc, 3
 #include <sys/stat.h>
@@ -19,6 +18,7 @@
 #include <memory>
 #include <string>
 
+#include "bench/bench_models.h"
 #include "model/analysis_driver.h"
 #include "model/data_file.h"
 #include "model/frame_model.h"
@@ -32,38 +32,8 @@
 #include "rccheck/rc_prepare.h"
 #include "rccheck/rc_records.h"
 #include "rccheck/rebar_table.h"
-#include "tests/model/model_builder.h"
 
 namespace {
-
-constexpr int kBays = 19, kStories = 19, kCases = 65;
-
-void BuildFrame(ModelBuilder& b) {
-    b.Material(1, 2.5e7).Section(1, 0.36, 0.0108).Section(2, 0.24, 0.0072);
-    const auto node = [](int s, int x) { return s * (kBays + 1) + x + 1; };
-    for (int s = 0; s <= kStories; ++s)
-        for (int x = 0; x <= kBays; ++x) b.Node(node(s, x), 6.0 * x, 3.5 * s);
-    int no = 0;
-    for (int s = 1; s <= kStories; ++s) {
-        for (int x = 0; x <= kBays; ++x) b.Member(++no, node(s - 1, x), node(s, x), 0, 0, 1);
-        for (int x = 0; x < kBays; ++x) {
-            b.Member(++no, node(s, x), node(s, x + 1), 0, 0, 2);
-            b.ViewPoints(no, {3.0}, "中央"_sj.c_str());
-        }
-    }
-    for (int c = 1; c <= kCases; ++c) {
-        for (int x = 0; x <= kBays; ++x) b.Support(c, node(0, x), kSupportFixed);
-        b.LoadCaseDef(c, c);
-        for (int m = 1; m <= no; ++m) {
-            const FrameMember& mb = b.model().members[m];
-            if (b.model().nodes[mb.nodeI].y == b.model().nodes[mb.nodeJ].y)
-                b.Load(c, kLoadDistY, m, -10.0 - c % 7, -10.0 - c % 7);
-        }
-        for (int s = 1; s <= kStories; ++s) b.NodalLoad(c, node(s, 0), 2.0 * s * (c % 5), 0);
-        b.Combination(c, 1.0, {{c, 1.0}});
-    }
-    PrepareMemberLoads(b.model());
-}
 
 // The RC block as files were written before: every row of every case
 // table, the padding lines of each table.
@@ -153,9 +123,9 @@ int main(int argc, char** argv) {
     std::system(("mkdir -p '" + folder + "'").c_str());
     LoadBuiltInRebarTable();
 
-    ModelBuilder b;
-    BuildFrame(b);
-    FrameModel& model = b.model();
+    std::unique_ptr<FrameModel> built = NewFrameModelRecord();
+    FrameModel& model = *built;
+    bench::BuildLargeFrame(model);
     FrameResults& results = *AllocateFrameResults();
     auto copy = NewFrameModelRecord();
     *copy = model;

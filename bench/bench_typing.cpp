@@ -1,10 +1,9 @@
 // Typing benchmark: the main window (offscreen) with 逐次計算 and 自動保存
-// on, a frame of 20 x 20 nodes (400 nodes, 760 members, 65 load cases)
-// opened from its data file, and keys typed into node 2's x as a person
-// types them. Prints, per key, the time the key takes to be handled (what
-// holds up the next key), then the time of the calculation that follows
-// the pause in typing (not saved), and of Enter (commit, calculation and
-// save). Figures only; nothing is asserted.
+// on, the benchmarks' 400-node frame (bench/bench_models.h: 741 members,
+// 65 load cases and combinations) opened from its data file, and keys typed into node 2's x as a
+// person types them. Prints, per key, the time the key takes to be handled (what holds up the next
+// key), then the time of the calculation that follows the pause in typing (not saved), and of Enter
+// (commit, calculation and save). Figures only; nothing is asserted.
 //
 //   bench_typing [work folder [keys]]   (default /tmp/vextor_bench_typing, 8)
 #include <QApplication>
@@ -22,6 +21,7 @@
 #include <vector>
 
 #include "app/main_window.h"
+#include "bench/bench_models.h"
 #include "model/data_file.h"
 #include "model/frame_model.h"
 #include "model/frame_results.h"
@@ -37,69 +37,6 @@ using Clock = std::chrono::steady_clock;
 
 double Ms(Clock::time_point a, Clock::time_point b) {
     return std::chrono::duration<double, std::milli>(b - a).count();
-}
-
-// Bays x storeys of 6 m x 3.5 m, fixed feet, a vertical load on every beam
-// and a lateral load at every storey, one case per factor.
-void BuildFrame(FrameModel& m, int bays, int storeys, int cases) {
-    NewFrameModel(m, 0);
-    m.materialCount = 1;
-    m.materials[1] = {1, 2.5e7f, 1e-5f, 0};
-    m.sectionCount = 2;
-    m.sections[1].no = 1;
-    m.sections[1].area = 0.36f;
-    m.sections[1].inertia = 0.0108f;
-    m.sections[2].no = 2;
-    m.sections[2].area = 0.24f;
-    m.sections[2].inertia = 0.0072f;
-    auto node = [bays](int s, int x) { return s * (bays + 1) + x + 1; };
-    for (int s = 0; s <= storeys; ++s)
-        for (int x = 0; x <= bays; ++x) {
-            const int n = node(s, x);
-            m.nodes[n] = {n, 6.0f * x, 3.5f * s, {}};
-        }
-    m.nodeCount = (storeys + 1) * (bays + 1);
-    std::vector<int> beams;
-    auto member = [&m](int i, int j, int section) {
-        FrameMember& mb = m.members[++m.memberCount];
-        mb.no = m.memberCount;
-        mb.nodeI = i;
-        mb.nodeJ = j;
-        mb.sectionNo = section;
-        mb.materialNo = 1;
-        return mb.no;
-    };
-    for (int s = 1; s <= storeys; ++s) {
-        for (int x = 0; x <= bays; ++x) member(node(s - 1, x), node(s, x), 1);
-        for (int x = 0; x < bays; ++x) beams.push_back(member(node(s, x), node(s, x + 1), 2));
-    }
-    m.supportCaseCount = 1;
-    SuptCase& sc = m.supportCases[1];
-    sc.no = 1;
-    for (int x = 0; x <= bays; ++x) {
-        SuptEntry& e = sc.entries[++sc.count];
-        e.nodeNo = node(0, x);
-        e.code = kSupportFixed;
-        e.kx = e.ky = e.km = -1;
-    }
-    m.loadCaseCount = cases;
-    for (int c = 1; c <= cases; ++c) {
-        LoadCase& lc = m.loadCases[c];
-        lc.no = c;
-        lc.suptCaseNo = 1;
-        const float f = 1.0f + 0.01f * c;
-        for (std::size_t b = 0; b < beams.size() && lc.count < kMaxLoads - storeys; b += 3)
-            lc.loads[++lc.count] = {kLoadDistY, beams[b], 0, -20 * f, -20 * f, 0, 0, 0, 0, 0, {}};
-        for (int s = 1; s <= storeys; ++s)
-            lc.loads[++lc.count] = {kLoadNodal, node(s, 0), 0, 10 * f, 0, 0, 0, 0, 0, 0, {}};
-    }
-    m.combinationCount = 1;
-    KumiCase& k = m.combinations[1];
-    k.no = 1;
-    k.factor = 1.0;
-    k.count = 2;
-    k.entries[1] = {1, 1.0f};
-    k.entries[2] = {2, 1.0f};
 }
 
 void Send(QWidget* target, int key, const QString& text) {
@@ -130,7 +67,7 @@ int main(int argc, char** argv) {
     LoadRebarTable();
 
     std::unique_ptr<FrameModel> model = NewFrameModelRecord();
-    BuildFrame(*model, 19, 19, 65);
+    bench::BuildLargeFrame(*model);
     const std::string file = folder + "/typing_frame.$O1";
     if (!WriteFrameDataFile(file, *model)) {
         std::fprintf(stderr, "bench_typing: cannot write %s\n", file.c_str());

@@ -5,6 +5,9 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <filesystem>
+#include <system_error>
+#include <vector>
 
 #include "platform/encoding.h"
 #include "platform/sysutils.h"
@@ -16,6 +19,12 @@ std::string ExePathUtf8() {
     const ssize_t n = readlink("/proc/self/exe", buf, sizeof buf - 1);
     if (n <= 0) return "./";
     return std::string(buf, static_cast<std::size_t>(n));
+}
+
+// The scratch folder made for this run (UTF-8, no final "/").
+std::string& ScratchFolder() {
+    static std::string folder;
+    return folder;
 }
 
 }  // namespace
@@ -64,4 +73,29 @@ std::string GetUserFolder() {
     std::string root = home && *home == '/' ? home : "/tmp";
     while (root.size() > 1 && root.back() == '/') root.pop_back();
     return Utf8ToCp932(root) + "/";
+}
+
+std::string PrivateScratchFolder(const std::string& baseName) {
+    std::string& folder = ScratchFolder();
+    if (folder.empty()) {
+        const char* tmp = std::getenv("TMPDIR");
+        std::string root = tmp && *tmp == '/' ? tmp : "/tmp";
+        while (root.size() > 1 && root.back() == '/') root.pop_back();
+        // mkdtemp makes the folder itself, 0700, failing on any name that
+        // is already there (a planted folder or link included).
+        std::string pattern = root + "/" + OsFileName(baseName) + "-XXXXXX";
+        std::vector<char> name(pattern.begin(), pattern.end());
+        name.push_back('\0');
+        if (mkdtemp(name.data()) == nullptr) return {};
+        folder = name.data();
+    }
+    return FileNameFromOs(folder) + "/";
+}
+
+void RemovePrivateScratchFolder() {
+    std::string& folder = ScratchFolder();
+    if (folder.empty()) return;
+    std::error_code ec;
+    std::filesystem::remove_all(folder, ec);
+    folder.clear();
 }

@@ -20,3 +20,10 @@ std::string GetSharedDataFolder(const std::string& baseName);
 // else may write (the user's own group aside): only then are settings read
 // from it and written to it.
 bool IsOwnPrivateFolder(const std::string& dir);
+// A folder of the running user's own for this run's scratch files, made
+// on first use under $TMPDIR (else /tmp) with a name nobody can guess
+// beforehand and mode 0700, with a final "/" (CP932); "" when it cannot be
+// made. Used where there is no settings folder to keep such files in.
+std::string PrivateScratchFolder(const std::string& baseName);
+// Removes that folder with what is in it (nothing when none was made).
+void RemovePrivateScratchFolder();

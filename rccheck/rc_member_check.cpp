@@ -218,7 +218,7 @@ void CheckMember(RcCheckData& rc, int member) {
     if (member < 1 || member > Members(rc)) return;
     RcMemberChecks& m = rc.memberChecks[member];
     std::memset(m.ng, 0, sizeof(m.ng));
-    if (rc.forcesMissing || UsableRcSection(rc, m.sectionNo) == 0) {
+    if (rc.forcesMissing || UsableRcSection(rc, m.sectionNo) == 0 || !RcMemberInRange(rc, m)) {
         // Nothing to check: no results rather than those of zero forces or
         // of an empty section (the RC window says which).
         for (int k = 0; k <= Points(m); ++k)

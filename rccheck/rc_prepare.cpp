@@ -383,6 +383,21 @@ int UsableRcSection(const RcCheckData& rc, int sectionNo) {
     return s.b > 0.0f && s.h > 0.0f ? i : 0;
 }
 
+bool RcMemberInRange(const RcCheckData& rc, const RcMemberChecks& m) {
+    const int i = FindRcSection(rc, m.sectionNo);
+    if (i == 0) return true;  // no section: reported as such
+    const RcSection& s = rc.sections[i];
+    const auto size = [](float v) { return std::fabs(v) <= kRcMaxDimension; };
+    const auto bars = [](float n) { return n <= kMaxBarCount; };
+    if (!size(s.b) || !size(s.h) || !size(s.k1) || !size(s.k2) || !size(s.stirrupPitch) ||
+        !bars(s.outer.n1) || !bars(s.outer.n2) || !bars(s.inner.n1) || !bars(s.inner.n2) ||
+        !bars(s.stirrupLegs))
+        return false;
+    for (int k = 0; k <= CheckedCount(m.pointCount, kRcMaxPoints); ++k)
+        if (!size(m.points[k].b) || !size(m.points[k].t1) || !size(m.points[k].t2)) return false;
+    return true;
+}
+
 int HalfBarDepth(float d1, float d2) {
     const int dmax = static_cast<int>(std::max(d1, d2));
     return (dmax + 1) / 2;

@@ -52,6 +52,15 @@ int FindRcSection(const RcCheckData& rc, int sectionNo);
 // to check against, else 0: a member without one is reported, not checked.
 int UsableRcSection(const RcCheckData& rc, int sectionNo);
 
+// The largest section size (mm) the check computes with: beyond it its
+// capacities would pass what its numbers can hold.
+constexpr float kRcMaxDimension = 1e6f;
+
+// Whether the member's section (b, h, bar counts) and its points (widths
+// and added heights) lie within kRcMaxDimension and kMaxBarCount; a member
+// beyond them is reported, not checked.
+bool RcMemberInRange(const RcCheckData& rc, const RcMemberChecks& m);
+
 // Half a bar diameter rounded up: (D + 1) / 2 of the larger bar number.
 int HalfBarDepth(float d1, float d2);
 

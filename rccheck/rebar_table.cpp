@@ -44,7 +44,7 @@ void ReadRebarRows(const TStringList& lines) {
         if (count < 3) continue;
         const std::string name = Trim(fields[1]);
         const double area = TextToDouble(fields[2]);
-        if (name.empty() || !std::isfinite(area)) continue;
+        if (name.empty() || !std::isfinite(area) || area > kMaxBarArea) continue;
         int number = TextToInt(name.substr(1, 9));
         if (number < 0) number = 0;
         if (number >= kRebarTableSize) number = kRebarTableSize - 1;
@@ -104,6 +104,9 @@ std::string RefuseBarText(const std::string& text) {
         return "鉄筋は 径*本数（例 19*8）で入力して下さい。"_sj;
     }
     if (bar < 0 || count < 0.0f) return "鉄筋の径と本数は 0 以上で入力して下さい。"_sj;
+    if (!(count <= kMaxBarCount))
+        return FormatStr("%s %.0f %s", "鉄筋の本数は"_sj.c_str(), kMaxBarCount,
+                         "本までで入力して下さい。"_sj.c_str());
     if (RebarSizeKnown(bar)) return "";
     return FormatStr("D%d %s", bar, "は鉄筋の断面積表に無いので受け付けません。"_sj.c_str());
 }

@@ -21,13 +21,20 @@ extern RebarAreaTableType RebarAreaTable;
 // The rebar table file's name (CP932), looked for beside the executable.
 const std::string& RebarTableFileName();
 
+// The most bars of one size a row of bars may hold, and the largest area of
+// one bar (cm²) the table may give: beyond them the steel's forces would
+// pass what the check's numbers can hold, and come out as infinities.
+constexpr double kMaxBarCount = 1e6;
+constexpr double kMaxBarArea = 1e4;
+
 // Fills RebarAreaTable from the file beside the executable, or from the
 // built-in table when that file does not exist.
 void LoadRebarTable();
 
 // Fills RebarAreaTable from fileName; the built-in table when the file
 // cannot be read. Returns true when the file was read. Rows that cannot be
-// understood (headings, bad numbers, other names) are skipped.
+// understood (headings, bad numbers, other names, an area above
+// kMaxBarArea) are skipped.
 bool LoadRebarTableFrom(const std::string& fileName);
 
 // Fills RebarAreaTable from the built-in rows.

@@ -18,6 +18,7 @@
 #include "platform/qt/string_grid.h"
 #include "platform/sjis_literal.h"
 #include "platform/sysutils.h"
+#include "rccheck/rc_data_file.h"
 #include "rccheck/rc_member_check.h"
 #include "rccheck/rc_prepare.h"
 #include "rccheck/rebar_table.h"
@@ -646,7 +647,9 @@ void ReadBack(TStringGrid& grid, RcCheckData& rc, int member, int cs) {
         MessageDlg(refusal, mtWarning, mbOK);
         return;
     }
-    const double v = TextToDouble(text);
+    // A number beyond the float range is held as the largest float, as the
+    // data file keeps it (an infinity would be saved as "inf", read as 0).
+    const double v = StoredRcFloat(TextToDouble(text));
     const bool all = !IsForceRow(val) && (IsKeyDown(VK_SHIFT) || IsBarRow(val));
     for (int k = all ? 1 : point; k <= (all ? points : point); ++k)
         WriteValue(rc, m, k, cs, val, text, v);

@@ -14,6 +14,7 @@
 #include "platform/qt/string_grid.h"
 #include "platform/sjis_literal.h"
 #include "platform/sysutils.h"
+#include "rccheck/rc_data_file.h"
 #include "rccheck/rc_prepare.h"
 #include "rccheck/rebar_table.h"
 #include "rccheck/ui/quiet_grid.h"
@@ -111,7 +112,7 @@ void WriteMember(TStringGrid& grid, const RcCheckData& rc, int i) {
                                 RebarArea(static_cast<int>(Round0(s.inner.d2)), s.inner.n2)),
          ng + FormatStr("%0.3f", sum.innerRatio),
          // In red when the member has no section to be checked against.
-         (UsableRcSection(rc, m.sectionNo) == 0 ? "*$" : "$") +
+         (UsableRcSection(rc, m.sectionNo) == 0 || !RcMemberInRange(rc, m) ? "*$" : "$") +
              FormatStr("%25s", FormatStr("(%d) %0.3fm", m.sectionNo, m.length).c_str()),
          "", "", "", "", ""},
     };
@@ -187,7 +188,9 @@ void ReadBack(TStringGrid& grid, RcCheckData& rc) {
         MessageDlg(refusal, mtWarning, mbOK);
         return;
     }
-    const double v = TextToDouble(text);
+    // A number beyond the float range is held as the largest float, as the
+    // data file keeps it (an infinity would be saved as "inf", read as 0).
+    const double v = StoredRcFloat(TextToDouble(text));
     if (key == "(Name)") {
         if (outer) SetRcText(m.name, kRcNameSize, FitTextLength(text, 20));
         return;

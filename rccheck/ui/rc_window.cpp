@@ -592,10 +592,12 @@ void TfmRCanal::Bt_NG_CheckClick(bool byButton) {
     // results at all, which must not pass for "no NG".
     for (int i = 1; i <= RcMembers(); ++i) {
         const RcMemberChecks& m = rc.memberChecks[i];
-        if (UsableRcSection(rc, m.sectionNo) != 0) continue;
-        const char* fmt = FindRcSection(rc, m.sectionNo) == 0
-                              ? "断面No.%d が無く未照査、部材No.%d"_sj.c_str()
-                              : "断面No.%d の b,h が 0 で未照査、部材No.%d"_sj.c_str();
+        const bool usable = UsableRcSection(rc, m.sectionNo) != 0;
+        if (usable && RcMemberInRange(rc, m)) continue;
+        const char* fmt =
+            FindRcSection(rc, m.sectionNo) == 0 ? "断面No.%d が無く未照査、部材No.%d"_sj.c_str()
+            : !usable ? "断面No.%d の b,h が 0 で未照査、部材No.%d"_sj.c_str()
+                      : "断面No.%d の寸法か鉄筋本数が大きすぎて未照査、部材No.%d"_sj.c_str();
         SetNgText(FormatStr(fmt, m.sectionNo, m.memberNo), 0x0000FF);
         if (byButton) {
             CurrentRcMember = i;

@@ -15,6 +15,7 @@
 #include "platform/qt/string_grid.h"
 #include "platform/sjis_literal.h"
 #include "platform/sysutils.h"
+#include "rccheck/rc_data_file.h"
 #include "rccheck/rc_records.h"
 #include "rccheck/rebar_table.h"
 #include "rccheck/ui/quiet_grid.h"
@@ -210,7 +211,7 @@ void SetBars(float& d, float& n, const std::string& text) {
 // The section number row: refuses a duplicate, extends the table for a new
 // section, and closes the table up over sections numbered 0 or below.
 void SetNumber(TStringGrid& grid, RcCheckData& rc, int k, double v) {
-    const int n = static_cast<int>(std::trunc(v));
+    const int n = static_cast<int>(std::clamp(std::trunc(v), -2147483647.0, 2147483647.0));
     for (int j = 1; j <= Count(rc); ++j) {
         if (j != k && n > 0 && rc.sections[j].no == n) {
             MessageDlg(FormatStr("No.%d は重複するので受け付けません。"_sj.c_str(), n), mtWarning,
@@ -325,7 +326,9 @@ void ReadBack(TStringGrid& grid, RcCheckData& rc) {
     const int k = x - kFixedCols + 1;
     if (k < 1 || y < 1 || y >= kSectionGridRows || !RowAttrs[y].editable) return;
     const std::string text = Trim(grid.Cells(x, y));
-    const double v = TextToDouble(text);
+    // A number beyond the float range is held as the largest float, as the
+    // data file keeps it (an infinity would be saved as "inf", read as 0).
+    const double v = StoredRcFloat(TextToDouble(text));
     if (y == kNo) {
         if (k > kRcMaxSections) {
             MessageDlg(FormatStr("断面は %d までです。"_sj.c_str(), kRcMaxSections), mtWarning,

@@ -437,12 +437,10 @@ TEST_F(MainWindowTest, PointsOfInterestStayThroughShorterAndRenumberedMembers) {
     Type(kSgMember, 1, 2, "9");
     EXPECT_EQ(FrameData->view1[1].firstMember, 7);
     EXPECT_EQ(FrameData->view2[1].memberNo, 9);
-    // The loads still name the old numbers (the user sees and mends them);
-    // nothing is said of the points or ranges.
+    // The loads follow as well: the frame calculates without a word.
     messages.clear();
     ClickButton(U("計算実行"_sj));
-    ASSERT_EQ(messages.size(), 1u);
-    EXPECT_EQ(messages[0].find(U("着目点"_sj)), std::string::npos) << messages[0];
+    EXPECT_TRUE(messages.empty()) << messages[0];
     // A range ending at a deleted member (7..3 by number now) ends at the
     // nearest member inside it; a deleted member takes its points.
     ClickTab(TFmMain::kTabPoint);
@@ -450,4 +448,96 @@ TEST_F(MainWindowTest, PointsOfInterestStayThroughShorterAndRenumberedMembers) {
     EXPECT_EQ(FrameData->view1[1].lastMember, 7);
     Type(kSgMember, 1, 2, "0");
     EXPECT_EQ(FrameData->view2Count, 0);
+}
+
+// What names a member or a node follows it when it is renumbered in its
+// grid, in every case, through the file and back into the grids: loads and
+// distributed springs their member, members, supports and nodal loads their
+// node. A number another row holds is not merged into, and the frame gives
+// the same reactions as before.
+TEST_F(MainWindowTest, WhatNamesARenumberedMemberOrNodeFollowsIt) {
+    struct Renumbering {
+        const char* file;
+        GridId grid;
+        int slot, now;
+        bool follows;
+        bool paused = false;  // with 逐次計算, a pause after each key
+    };
+    // The numbers that name members (m) and nodes (n), in file order.
+    struct Reference {
+        std::int32_t* no;
+        bool node;
+    };
+    const auto references = [](FrameModel& m) {
+        std::vector<Reference> out;
+        for (int k = 1; k <= m.memberCount; ++k)
+            out.insert(out.end(), {{&m.members[k].nodeI, true}, {&m.members[k].nodeJ, true}});
+        for (int c = 1; c <= m.supportCaseCount; ++c)
+            for (int e = 1; e <= m.supportCases[c].count; ++e)
+                out.push_back({&m.supportCases[c].entries[e].nodeNo, true});
+        for (int c = 1; c <= m.loadCaseCount; ++c)
+            for (int e = 1; e <= m.loadCases[c].count; ++e) {
+                LoadRecord& r = m.loadCases[c].loads[e];
+                out.push_back({&r.memberFrom, r.code == kLoadNodal});
+                if (r.code != kLoadNodal) out.push_back({&r.memberTo, false});
+            }
+        for (int c = 1; c <= m.springCaseCount; ++c)
+            for (int e = 1; e <= m.springCases[c].count; ++e)
+                out.push_back({&m.springCases[c].entries[e].memberNo, false});
+        return out;
+    };
+    for (const Renumbering& row : {Renumbering{"portal.$O1", kSgMember, 1, 7, true},
+                                   Renumbering{"portal.$O1", kSgMember, 2, 9, true},
+                                   Renumbering{"portal.$O1", kSgMember, 2, 1, false},  // taken
+                                   Renumbering{"spring_beam.$O1", kSgMember, 1, 5, true},
+                                   Renumbering{"portal.$O1", kSgPoint, 2, 8, true},
+                                   Renumbering{"portal.$O1", kSgPoint, 3, 4, false},
+                                   // "2" on the way is member 2's number
+                                   Renumbering{"portal.$O1", kSgMember, 1, 23, true, true}}) {
+        SCOPED_TRACE(std::string(row.file) + " grid " + std::to_string(row.grid) + " slot " +
+                     std::to_string(row.slot));
+        const std::string file = CopyExample(row.file);
+        Open(file);
+        ClickButton(U("自動保存"_sj));
+        ClickButton(U("計算実行"_sj));
+        const double ry = ResultData->block[1].reactions[1].ry;
+        auto want = NewFrameModelRecord();
+        CopyFrameModel(*want, *FrameData);
+        const bool nodes = row.grid == kSgPoint;
+        const int was = nodes ? want->nodes[row.slot].no : want->members[row.slot].no;
+        for (const Reference& r : references(*want))
+            if (row.follows && r.node == nodes && *r.no == was) *r.no = row.now;
+        ClickTab(TFmMain::kTabPoint);
+        if (row.paused) ClickButton(U("逐次計算"_sj));
+        ClickCell(row.grid, 1, row.slot);
+        for (const char digit : std::to_string(row.now)) {
+            TypeText(std::string(1, digit));
+            if (row.paused) QTest::qWait(400);
+        }
+        PressEnter();
+        ClickButton(U("保存"_sj));
+        window.reset();
+        TFmMain& again = Open(file);
+        const std::vector<Reference> got = references(*FrameData), wanted = references(*want);
+        ASSERT_EQ(got.size(), wanted.size());
+        for (std::size_t k = 0; k < got.size(); ++k) EXPECT_EQ(*got[k].no, *wanted[k].no) << k;
+        // The grids show the numbers the file holds.
+        EXPECT_EQ(TextToInt(again.Grid(kSgMember).Cells(2, 1)), want->members[1].nodeI);
+        ClickTab(TFmMain::kTabLoad);
+        ClickCell(kSgLoad1, 1, 1);
+        EXPECT_EQ(TextToInt(again.Grid(kSgLoad2).Cells(ColumnOf(&LoadRecord::memberFrom), 1)),
+                  want->loadCases[1].loads[1].memberFrom);
+        if (want->springCaseCount > 0) {
+            ClickTab(TFmMain::kTabBane);
+            ClickCell(kSgBane1, 1, 1);
+            EXPECT_EQ(TextToInt(again.Grid(kSgBane2).Cells(1, 1)),
+                      want->springCases[1].entries[1].memberNo);
+        }
+        if (!row.follows) continue;  // the duplicate is named, not calculated
+        messages.clear();
+        ClickButton(U("自動保存"_sj));
+        ClickButton(U("計算実行"_sj));
+        EXPECT_TRUE(messages.empty()) << messages[0];
+        EXPECT_DOUBLE_EQ(ResultData->block[1].reactions[1].ry, ry);
+    }
 }

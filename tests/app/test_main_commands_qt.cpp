@@ -71,6 +71,41 @@ TEST_F(MainWindowTest, WithoutAFileTheLastOneFromTheIniFileIsLoaded) {
     (void)w;
 }
 
+// The ini keeps the data file by its absolute name however it was named,
+// so that a start in another folder opens that same file and not one of
+// the same name there; a name the ini cannot hold (a line break) leaves
+// the ini as it was, its other keys included.
+TEST_F(MainWindowTest, TheIniKeepsTheFileByItsAbsoluteNameAndRefusesALineBreak) {
+    const std::string file = CopyExample("portal.$O1");
+    const fs::path elsewhere = dir / "sub" / "elsewhere";
+    fs::create_directories(elsewhere);
+    fs::copy_file(fs::path(EXAMPLES_DIR) / "continuous_beam.$O1", elsewhere / "portal.$O1");
+    struct BackTo {
+        fs::path cwd = fs::current_path();
+        ~BackTo() { fs::current_path(cwd); }
+    } back;
+    for (const char* relative : {"portal.$O1", "./portal.$O1", "sub/../portal.$O1"}) {
+        fs::current_path(dir);
+        Open(relative);
+        ASSERT_EQ(FrameData->nodeCount, 4) << relative;
+        window.reset();
+        const std::string kept = U(TIniFile(IniFilePath).ReadString("DO1", "FILE1", ""));
+        ASSERT_EQ(kept.substr(0, 1), "/") << kept;
+        fs::current_path(elsewhere);
+        Open("");
+        EXPECT_TRUE(fs::equivalent(U(CurrentFileName), file)) << U(CurrentFileName);
+        EXPECT_EQ(FrameData->nodeCount, 4) << relative;
+        window.reset();
+    }
+    ASSERT_TRUE(TIniFile(IniFilePath).WriteString("OTHER", "K", "1"));
+    const std::string before = ReadBytes(U(IniFilePath));
+    Open(CopyExample("portal.$O1", "two\nlines.$O1"));
+    EXPECT_EQ(FrameData->nodeCount, 4);  // the file itself opens
+    EXPECT_EQ(ReadBytes(U(IniFilePath)), before);
+    EXPECT_TRUE(fs::equivalent(U(TIniFile(IniFilePath).ReadString("DO1", "FILE1", "")), file));
+    EXPECT_EQ(TIniFile(IniFilePath).ReadString("OTHER", "K", ""), "1");
+}
+
 TEST_F(MainWindowTest, OpenTakesOnlyExistingDataFiles) {
     Open(CopyExample("portal.$O1"));
     const std::string portal = FrameDataFileText(*FrameData);

@@ -5,10 +5,13 @@
 #include <sys/stat.h>
 
 #include <QImage>
+#include <QLineEdit>
 #include <QScreen>
 #include <QWidget>
 
 #include <algorithm>
+#include <cfloat>
+#include <cmath>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
@@ -485,4 +488,158 @@ TEST_F(MainWindowsTest, ClicksInTheCombinationAndMemberGridsMoveTheRcWindow) {
     ClickTab(TFmMain::kTabPoint);
     ClickCell(kSgPoint, 1, 2);
     EXPECT_EQ(rc.CurrentRcMember, 3);
+}
+
+// A settings folder that others may write is not used, and the window says
+// so once, in a message and on the status line; nothing is written there,
+// and the outside library's data file lies in a folder of the user's own.
+TEST_F(MainWindowsTest, WithoutASettingsFolderTheWindowSaysSettingsAreNotKept) {
+    const fs::path shared = dir / "shared";
+    const fs::path folder = shared / "DORAZO" / U(GetExeBaseName());
+    fs::create_directories(folder);
+    fs::permissions(folder, fs::perms::all);  // 0777: anyone may plant a file there
+    setenv("XDG_DATA_HOME", shared.c_str(), 1);
+    TFmMain& w = Open(CopyExample("portal.$O1"));
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_NE(messages[0].find(folder.string()), std::string::npos) << messages[0];
+    EXPECT_NE(messages[0].find(U("設定（最後に開いたファイル）は保存されません"_sj)),
+              std::string::npos);
+    EXPECT_EQ(U(w.StatusText->Caption()), U("設定なしで起動しました（設定は保存されません）."_sj));
+    EXPECT_EQ(FrameData->nodeCount, 4);
+    EXPECT_TRUE(fs::is_empty(folder));
+    const std::string sdk = ExternalEngineDataFile();
+    ASSERT_FALSE(sdk.empty());
+    EXPECT_EQ(sdk[0], '/') << sdk;
+    EXPECT_TRUE(IsOwnPrivateFolder(ExtractFilePath(sdk))) << sdk;
+    // Once per run.
+    for (int t = 3; t <= 16; ++t) w.Timer1Timer();
+    EXPECT_EQ(messages.size(), 1u);
+    // The scratch folder goes with the window.
+    window.reset();
+    EXPECT_FALSE(fs::exists(ExtractFilePath(sdk)));
+}
+
+// A number beyond the float range typed into the RC section table is held
+// as the largest float, which the file keeps and reads back as itself; bars
+// whose steel no number can hold are refused. A section too large to be
+// computed is named, not checked; one at the limit gives numbers, never an
+// infinity or "nan".
+TEST_F(MainWindowsTest, HugeValuesTypedIntoTheRcSectionTableStayNumbers) {
+    const std::string file = CopyExample("portal.$O1");
+    TFmMain& w = Open(file);
+    ClickButton(U("自動保存"_sj));
+    ClickButton(U("計算実行"_sj));
+    ClickButton(U("RC照査..."_sj));
+    struct Typed {
+        int row;  // of the section table: b 3, h 4, outer bars 5, stirrups 11
+        const char* text;
+        bool refused;
+    };
+    const auto type = [&](std::initializer_list<Typed> entries) {
+        fmSection->Show();
+        fmSection->Widget()->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(fmSection->Widget()));
+        for (const Typed& t : entries) {
+            messages.clear();
+            QWidget* view = nullptr;
+            QPoint at;
+            ASSERT_TRUE(GridCellOnScreen(*fmSection->Sg1, 3, t.row, view, at));
+            ClickAt(view, at);
+            for (const char* c = t.text; *c != 0; ++c)
+                QTest::keyClick(QApplication::focusWidget(), *c);
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+            EXPECT_EQ(messages.size(), t.refused ? 1u : 0u) << t.text;
+        }
+        ClickMiddle(fmSection->SpeedButton2->Widget());  // 閉じる
+    };
+    type({{3, "1e40", false},
+          {4, "1e40", false},
+          {5, "19*1e40", true},
+          {5, "51*1e37", true},
+          {5, "19*1000001", true},
+          {11, "13*3e38", true}});
+    const auto expectHeld = [] {
+        const RcSection& s = RcData->sections[1];
+        EXPECT_EQ(s.b, FLT_MAX);
+        EXPECT_EQ(s.h, FLT_MAX);
+        EXPECT_EQ(s.outer.n1, 8.0f);
+        EXPECT_EQ(s.stirrupLegs, 2.0f);
+    };
+    expectHeld();
+    ClickMiddle(fmRCanal->Save1->Widget());
+    const std::string bytes = ReadBytes(file);
+    for (const char* bad : {"inf,", "nan,", "inf\r", "nan\r"})
+        EXPECT_EQ(bytes.find(bad), std::string::npos) << bad;
+    for (QLabel* l : w.Widget()->findChildren<QLabel*>())  // 部材: a double-click reloads
+        if (l->text() == QString::fromUtf8(U("部材"_sj))) DoubleClick(l, l->rect().center());
+    expectHeld();
+    const auto expectNumbers = [] {
+        for (int m = 1; m <= RcData->memberCount; ++m)
+            for (int k = 0; k <= RcData->memberChecks[m].pointCount; ++k)
+                for (int t = 0; t <= RcData->checkCaseCount; ++t) {
+                    const RcCaseCheck& c = RcData->memberChecks[m].points[k].cases[t];
+                    for (float v : {c.fc, c.fs, c.fs1, c.fs2, c.fm, c.ft, c.fv, c.sc, c.ss1, c.ss2,
+                                    c.tau, c.d, c.awa, c.nu, c.mu, c.mud, c.vcd, c.vsd, c.vyd})
+                        ASSERT_TRUE(std::isfinite(v)) << "member " << m << " point " << k;
+                }
+        for (int r = 0; r < fmRCanal->Sg1->RowCount(); ++r)
+            for (int c = 0; c < fmRCanal->Sg1->ColCount(); ++c) {
+                const std::string cell = fmRCanal->Sg1->Cells(c, r);
+                EXPECT_EQ(cell.find("inf"), std::string::npos) << cell;
+                EXPECT_EQ(cell.find("nan"), std::string::npos) << cell;
+            }
+    };
+    w.Widget()->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w.Widget()));
+    ClickButton(U("計算実行"_sj));
+    if (!RcWindowVisible()) ClickButton(U("RC照査..."_sj));
+    ClickMiddle(fmRCanal->Bt_NG_Check->Widget());
+    EXPECT_EQ(U(fmRCanal->NgText()), U("断面No.1 の寸法か鉄筋本数が大きすぎて未照査、部材No.1"_sj));
+    expectNumbers();
+    // At the limits (1 km, a million bars) the section is checked.
+    type({{3, "1000000", false}, {4, "1000000", false}, {5, "19*1000000", false}});
+    ClickMiddle(fmRCanal->Bt_NG_Check->Widget());
+    EXPECT_EQ(fmRCanal->NgText().find("未照査"_sj), std::string::npos) << U(fmRCanal->NgText());
+    EXPECT_GT(RcData->memberChecks[1].points[1].cases[1].d, 0.0f);
+    expectNumbers();
+}
+
+// What the RC check keeps of a member (its section here) stays with it
+// when the member is renumbered in the main window's member grid.
+TEST_F(MainWindowsTest, TheRcDataOfARenumberedMemberGoWithIt) {
+    TFmMain& w = Open(CopyExample("portal.$O1"));
+    ClickButton(U("自動保存"_sj));
+    ClickButton(U("計算実行"_sj));
+    OpenRcWindow();
+    if (fmSection->Visible()) ClickMiddle(fmSection->SpeedButton2->Widget());
+    TfmRCanal& rc = *fmRCanal;
+    rc.Widget()->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(rc.Widget()));
+    // The beam (member 2, frame section 2) given RC section 1 through the
+    // section label of the check sheet.
+    ClickMiddle(rc.RbDispAll->Widget());
+    for (int i = 0; i < 3 && RcData->memberChecks[rc.CurrentRcMember].memberNo != 2; ++i)
+        ClickMiddle(rc.BtnNext->Widget());
+    SetModalFormHook([](TForm& box) {
+        QLineEdit* edit = box.Widget()->findChild<QLineEdit*>();
+        ASSERT_NE(edit, nullptr);
+        edit->setFocus();
+        edit->selectAll();
+        QTest::keyClick(edit, '1');
+        QTest::keyClick(edit, Qt::Key_Return);
+    });
+    ClickMiddle(rc.DmNo->Widget());
+    SetModalFormHook(nullptr);
+    ASSERT_EQ(RcData->memberChecks[2].sectionNo, 1);
+    rc.Close();  // the frame takes no edits while the RC check is open
+    w.Widget()->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w.Widget()));
+    messages.clear();
+    Type(kSgMember, 1, 2, "9");
+    ASSERT_TRUE(messages.empty()) << messages[0];
+    ClickButton(U("計算実行"_sj));
+    ClickButton(U("RC照査..."_sj));
+    ASSERT_EQ(RcData->memberCount, 3);
+    EXPECT_EQ(RcData->memberChecks[2].memberNo, 9);
+    EXPECT_EQ(RcData->memberChecks[2].sectionNo, 1);
 }

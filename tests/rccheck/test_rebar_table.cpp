@@ -82,6 +82,11 @@ TEST(RebarTable, DamagedFileReadsWhatItCan) {
     EXPECT_DOUBLE_EQ(t.m[20], 2.45);
     EXPECT_DOUBLE_EQ(t.d[29], 6.424);
     EXPECT_DOUBLE_EQ(t.d[32], 7.942);  // after a line of junk bytes
+    // An area no count of bars can be computed with is no row: such bars
+    // are refused, never taken as an infinite steel area.
+    EXPECT_DOUBLE_EQ(t.d[35], 0.0);  // 1e307 cm²
+    EXPECT_DOUBLE_EQ(t.d[38], 0.0);  // 10001 cm²
+    EXPECT_NE(RefuseBarText("35*2"), "");
     LoadBuiltInRebarTable();
 }
 
