@@ -35,7 +35,13 @@ std::vector<PieceSoil> PieceSoilShares(const FrameModel& copy, const FrameModel&
         return soil;
     const int count = last - first + 1;
     soil.resize(static_cast<std::size_t>(count));
-    if (count == 1) return soil;
+    if (count == 1) {
+        // A member left whole (too short for segments) stands on its soil
+        // all the same: half to each end node, spread along it again.
+        const double len = copy.members[first].length;
+        soil[0] = {len / 2, len / 2, true};
+        return soil;
+    }
     // A zone piece has the stiff copy of the member's material.
     auto zone = [&](int b) { return copy.members[b].materialNo != um.materialNo; };
     const bool zoneI = zone(first), zoneJ = zone(last);
@@ -169,10 +175,12 @@ bool PlanFits(const Plan& plan, const FrameModel& user) {
         if (const BaneCase* bc = SpringCaseOfLoadCase(user, l)) {
             for (int e = 1; e <= SpringEntryCount(*bc); ++e) {
                 const int t = FindMemberIndex(user, bc->entries[e].memberNo);
-                // A node spring at every joint, and at a zoned end.
-                if (t > 0)
-                    entries += plan.members[t].Pieces() - 1 + plan.members[t].zoneI +
-                               plan.members[t].zoneJ;
+                // A node spring at every joint and at a zoned end, or at both
+                // ends of a member left whole.
+                if (t > 0) {
+                    const MemberPlan& mp = plan.members[t];
+                    entries += mp.Pieces() == 1 ? 2 : mp.Pieces() - 1 + mp.zoneI + mp.zoneJ;
+                }
             }
         }
         if (entries > kMaxSupportEntries) return false;

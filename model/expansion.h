@@ -55,7 +55,7 @@ std::string LoadOverflowMessage(int caseNo);
 // each end). A rigid zone hands half its soil to each of its ends, the
 // member's end node too; the half parts at the ends of a stretch of
 // segments hand theirs wholly to their inner node; a member that is one
-// piece lumps nothing.
+// piece hands half to each end node and spreads it along itself.
 struct PieceSoil {
     double atI = 0, atJ = 0;  // m
     bool spread = false;
