@@ -75,3 +75,12 @@ struct ExpansionResult {
 // path); viewDivisionMode is the point mode handed to BuildMemberPointList.
 ExpansionResult ExpandFrameModel(FrameModel& copy, FrameModel& user, bool withSprings,
                                  bool viewDivisionMode);
+
+// Makes the expanded copy a model the data file reader and the validation
+// take, for the diagnostic dump: the node springs of members' soil (an
+// internal code) and every other support entry at their nodes become one
+// spring support per node and support case (-1 in a direction a support
+// holds, else the sum of the springs). The x-y coupling of a spring under
+// an inclined member, which a spring support cannot hold, stays in the
+// entry's first reserved real, and the support case's name says so.
+void FoldNodeSpringsForFile(FrameModel& copy);
