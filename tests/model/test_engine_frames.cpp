@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <random>
 #include <string>
 
 #include "model/frame_model.h"
@@ -372,6 +373,31 @@ TEST(EngineFrames, MechanismsAreRefused) {
         CalcMemberEndLoads(b.model(), 1, work.endLoads.data());
         AssembleStiffness(b.model(), 1, work);
         EXPECT_FALSE(SolveLoadCase(b.model(), 1, work)) << row.name << ", the dense way";
+    }
+}
+
+// Pinned parallelograms anywhere, leaning any way, of any sections: the
+// float coordinates leave their columns a few 1e-8 rad from parallel, and
+// so a stiffness that passes the pivots; the solution then misses
+// equilibrium by tenths of the load, and is refused for it.
+TEST(EngineFrames, LeaningPinnedParallelogramsAreRefused) {
+    std::mt19937 rng(7);
+    std::uniform_real_distribution<double> u(0, 1);
+    for (int i = 0; i < 200; ++i) {
+        const double x0 = 10 * u(rng), y0 = 10 * u(rng), lean = 4 * u(rng) - 2;
+        const double h = 2 + 6 * u(rng), span = 2 + 15 * u(rng);
+        ModelBuilder b;
+        b.Material(1, 2.05e8).Section(1, std::pow(10.0, 4 * u(rng) - 4), 1e-4);
+        b.Section(2, std::pow(10.0, 4 * u(rng) - 4), 1e-4);
+        b.Node(1, x0, y0).Node(2, x0 + lean, y0 + h).Node(3, x0 + lean + span, y0 + h);
+        b.Node(4, x0 + span, y0)
+            .Member(1, 1, 2, 1, 1)
+            .Member(2, 2, 3, 1, 1, 2)
+            .Member(3, 4, 3, 1, 1);
+        b.Support(1, 1, kSupportPin).Support(1, 4, kSupportPin).NodalLoad(1, 2, 30, 0);
+        std::string warnings;
+        Analyse(b.model(), &warnings);
+        EXPECT_NE(warnings.find(FormatCaseLabel(1)), std::string::npos) << "frame " << i;
     }
 }
 
