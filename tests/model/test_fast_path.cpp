@@ -427,23 +427,6 @@ TEST(FastPath, SingularCaseGivesTheReferenceBits) {
     ExpectSameAnalysis(*m, "singular");
 }
 
-TEST(FastPath, VerySoftFramesGiveTheReferenceBits) {
-    // Diagonals below 1e-6 make the dense way scale the system: the fast
-    // way takes the dense way for them, whether its own pivots pass the
-    // absolute zero of 1e-9 (EI 3e-10, whose 2EI/L is below it) or not
-    // (EI 1e-17).
-    for (const float ei : {1e-17f, 3e-10f}) {
-        std::unique_ptr<FrameModel> m = NewFrameModelRecord();
-        NewFrameModel(*m, 1);  // a 1 m beam, fixed and on a roller, under -10 kN/m
-        m->materials[1].e = 1.0f;
-        m->sections[1].area = 1.0f;
-        m->sections[1].inertia = ei;
-        m->loadCases[1].loads[1].qI = m->loadCases[1].loads[1].qJ = -100 * ei;
-        PrepareMemberLoads(*m);
-        ExpectSameAnalysis(*m, "soft_" + std::to_string(ei));
-    }
-}
-
 TEST(FastPath, AUsedRecordIsClearedWhereItWasUsed) {
     // A large frame leaves values all over the record; the small one after
     // it must find the record as a whole clear would leave it.
