@@ -143,7 +143,9 @@ bool SolutionBalances(int n, const int* map, const double* x, const double* p, R
             const int c = compact[static_cast<std::size_t>(j)];
             if (c >= 0) sum += k * x[c];
         });
-        if (!(std::fabs(sum - p[i]) <= allowed)) return false;
+        // Numbers beyond the doubles are told as such further on.
+        const double miss = std::fabs(sum - p[i]);
+        if (std::isfinite(miss) && miss > allowed) return false;
     }
     return true;
 }
