@@ -713,8 +713,18 @@ bool RunFrameAnalysisSteps(FrameResults& results, FrameModel& model, bool viewDi
         TStringList list;
         WriteFrameDataFile(list, model, kFrameFileFormat);
         list.SaveToFile(folder + "@Do1A.$O1");  // a failed dump is not worth a message
-        WriteFrameDataFile(list, *copy, kFrameFileFormat);
-        list.SaveToFile(folder + "@Do1B.$O1");
+        // The expansion as a model the program reads back.
+        std::unique_ptr<FrameModel> file;
+        try {
+            file = NewFrameModelRecord();
+        } catch (const std::bad_alloc&) {
+        }
+        if (file) {
+            CopyFrameModel(*file, *copy);
+            FoldNodeSpringsForFile(*file);
+            WriteFrameDataFile(list, *file, kFrameFileFormat);
+            list.SaveToFile(folder + "@Do1B.$O1");
+        }
     }
     std::string caseWarnings;
     // The mapping back wipes the slots of the user's members and combines

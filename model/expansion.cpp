@@ -13,6 +13,7 @@
 #include "model/text_helpers.h"
 #include "platform/assertions.h"
 #include "platform/sjis_literal.h"
+#include "platform/sysutils.h"
 
 std::uint8_t SpringSegmentCount[kMaxMembers + 1];
 
@@ -35,7 +36,13 @@ std::vector<PieceSoil> PieceSoilShares(const FrameModel& copy, const FrameModel&
         return soil;
     const int count = last - first + 1;
     soil.resize(static_cast<std::size_t>(count));
-    if (count == 1) return soil;
+    if (count == 1) {
+        // A member left whole (too short for segments) stands on its soil
+        // all the same: half to each end node, spread along it again.
+        const double len = copy.members[first].length;
+        soil[0] = {len / 2, len / 2, true};
+        return soil;
+    }
     // A zone piece has the stiff copy of the member's material.
     auto zone = [&](int b) { return copy.members[b].materialNo != um.materialNo; };
     const bool zoneI = zone(first), zoneJ = zone(last);
@@ -169,10 +176,12 @@ bool PlanFits(const Plan& plan, const FrameModel& user) {
         if (const BaneCase* bc = SpringCaseOfLoadCase(user, l)) {
             for (int e = 1; e <= SpringEntryCount(*bc); ++e) {
                 const int t = FindMemberIndex(user, bc->entries[e].memberNo);
-                // A node spring at every joint, and at a zoned end.
-                if (t > 0)
-                    entries += plan.members[t].Pieces() - 1 + plan.members[t].zoneI +
-                               plan.members[t].zoneJ;
+                // A node spring at every joint and at a zoned end, or at both
+                // ends of a member left whole.
+                if (t > 0) {
+                    const MemberPlan& mp = plan.members[t];
+                    entries += mp.Pieces() == 1 ? 2 : mp.Pieces() - 1 + mp.zoneI + mp.zoneJ;
+                }
             }
         }
         if (entries > kMaxSupportEntries) return false;
@@ -742,4 +751,69 @@ ExpansionResult ExpandFrameModel(FrameModel& copy, FrameModel& user, bool withSp
     BuildCopy(copy, user, plan, viewDivisionMode, result, overflow);
     rep.loadOverflowCase = overflow;
     return result;
+}
+
+void FoldNodeSpringsForFile(FrameModel& copy) {
+    const int caseCount = CheckedCount(copy.supportCaseCount, kMaxSupportCases);
+    for (int sc = 1; sc <= caseCount; ++sc) {
+        SuptCase& supt = copy.supportCases[sc];
+        const int count = CheckedCount(supt.count, kMaxSupportEntries);
+        // What all entries at a node of a member's soil hold together.
+        struct Node {
+            int nodeNo = 0;
+            bool held[3] = {false, false, false};
+            double k[3] = {0, 0, 0}, kxy = 0;
+            bool written = false;
+        };
+        std::vector<Node> nodes;
+        auto find = [&](int nodeNo) -> Node* {
+            for (Node& n : nodes)
+                if (n.nodeNo == nodeNo) return &n;
+            return nullptr;
+        };
+        for (int e = 1; e <= count; ++e)
+            if (supt.entries[e].code == kSupportMemberSpring && !find(supt.entries[e].nodeNo))
+                nodes.push_back({supt.entries[e].nodeNo});
+        if (nodes.empty()) continue;
+        for (int e = 1; e <= count; ++e) {
+            const SuptEntry& entry = supt.entries[e];
+            Node* n = find(entry.nodeNo);
+            if (!n) continue;
+            bool held[3];
+            RestrainedDirections(entry, held);
+            const float k[3] = {entry.kx, entry.ky, entry.km};
+            const bool springs = entry.code == kSupportSpring || entry.code == kSupportMemberSpring;
+            for (int d = 0; d < 3; ++d) {
+                n->held[d] = n->held[d] || held[d];
+                if (springs && !held[d]) n->k[d] += k[d];
+            }
+            if (entry.code == kSupportMemberSpring) n->kxy += entry.reserved[0];
+        }
+        // Each such node becomes one spring support (-1 where it is held),
+        // in the place of its first entry; the others are left out.
+        bool coupled = false;
+        int kept = 0;
+        for (int e = 1; e <= count; ++e) {
+            const SuptEntry entry = supt.entries[e];
+            Node* n = find(entry.nodeNo);
+            if (n && n->written) continue;
+            SuptEntry& out = supt.entries[++kept];
+            out = entry;
+            if (!n) continue;
+            float* k[3] = {&out.kx, &out.ky, &out.km};
+            for (int d = 0; d < 3; ++d) *k[d] = n->held[d] ? -1.0f : static_cast<float>(n->k[d]);
+            out.code = kSupportSpring;
+            out.reserved[0] = static_cast<float>(n->held[0] || n->held[1] ? 0.0 : n->kxy);
+            out.reserved[1] = out.reserved[2] = 0;
+            coupled = coupled || out.reserved[0] != 0;
+            n->written = true;
+        }
+        supt.count = kept;
+        if (coupled) {
+            char name[kNameSize + 1] = {};
+            std::memcpy(name, supt.name, kNameSize);
+            const std::string marked = Trim(name) + " 予備値1=Kxy連成"_sj;
+            SetFixedText(supt.name, kNameSize, marked.c_str());
+        }
+    }
 }

@@ -55,7 +55,7 @@ std::string LoadOverflowMessage(int caseNo);
 // each end). A rigid zone hands half its soil to each of its ends, the
 // member's end node too; the half parts at the ends of a stretch of
 // segments hand theirs wholly to their inner node; a member that is one
-// piece lumps nothing.
+// piece hands half to each end node and spreads it along itself.
 struct PieceSoil {
     double atI = 0, atJ = 0;  // m
     bool spread = false;
@@ -75,3 +75,12 @@ struct ExpansionResult {
 // path); viewDivisionMode is the point mode handed to BuildMemberPointList.
 ExpansionResult ExpandFrameModel(FrameModel& copy, FrameModel& user, bool withSprings,
                                  bool viewDivisionMode);
+
+// Makes the expanded copy a model the data file reader and the validation
+// take, for the diagnostic dump: the node springs of members' soil (an
+// internal code) and every other support entry at their nodes become one
+// spring support per node and support case (-1 in a direction a support
+// holds, else the sum of the springs). The x-y coupling of a spring under
+// an inclined member, which a spring support cannot hold, stays in the
+// entry's first reserved real, and the support case's name says so.
+void FoldNodeSpringsForFile(FrameModel& copy);

@@ -366,7 +366,13 @@ FastCaseSolver::Outcome FastCaseSolver::SolveCaseProfile(const FrameModel& model
         if (work.map[i] >= 0) b[static_cast<std::size_t>(r++)] = work.p[i];
     const ProfileStatus status = f->solver.Solve(b.data(), work.x.data());
     if (status == ProfileStatus::kNonFinite) return Outcome::kNeedsDense;
-    if (status != ProfileStatus::kOk) {
+    const bool balanced =
+        status == ProfileStatus::kOk &&
+        SolutionBalances(n, work.map.data(), work.x.data(), work.p.data(), [&](int i, auto add) {
+            const double* row = st.k.RowBase(i);
+            for (int j = st.k.Lo(i); j <= st.k.Hi(i); ++j) add(j, row[j]);
+        });
+    if (!balanced) {
         std::fill(work.x.begin(), work.x.end(), 0.0);
         // A very soft frame is no mechanism: the dense solver scales it.
         for (int i = 0; i < n; ++i) {

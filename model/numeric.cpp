@@ -146,6 +146,8 @@ void SolveCramer(double* x, const double* A, const double* b, int n) {
     }
 }
 
+double PivotFloor(double diagonal) { return kRelativePivot * std::fabs(diagonal); }
+
 bool SolveGauss(double* x, double* A, double* b, int n) {
     if (n <= 0 || x == nullptr || A == nullptr || b == nullptr) return n == 0;
     // Pivots and multipliers below this are taken as zero: stiffness terms
@@ -154,11 +156,16 @@ bool SolveGauss(double* x, double* A, double* b, int n) {
     constexpr double kZero = 1e-9;
     const std::size_t N = static_cast<std::size_t>(n);
     auto at = [A, N](std::size_t i, std::size_t j) -> double& { return A[i * N + j]; };
+    std::vector<double> floor(N);
+    for (std::size_t i = 0; i < N; ++i) floor[i] = PivotFloor(at(i, i));
 
     // 1. Forward elimination without row exchanges.
     for (std::size_t i = 0; i < N; ++i) {
-        // 1.1 Repair a zero pivot by adding the following rows one by one.
+        // 1.1 A pivot that is round-off of its own row's stiffness is a
+        // mechanism; a zero pivot is repaired by adding the following rows
+        // one by one.
         double p = at(i, i);
+        if (std::fabs(p) < floor[i]) return false;
         if (std::fabs(p) < kZero) {
             for (std::size_t j = i + 1; j < N; ++j) {
                 for (std::size_t k = i; k < N; ++k) at(i, k) += at(j, k);

@@ -54,10 +54,25 @@ double Determinant(const double* A, int n);
 // |det A| < 1e-29.
 void SolveCramer(double* x, const double* A, const double* b, int n);
 
+// A pivot below this share of its row's diagonal before the elimination is
+// what is left of that diagonal after the rows before it took it all: the
+// round-off of a degree of freedom that nothing holds (a mechanism). Above
+// it the solution keeps some three digits in double precision (a stiffness
+// of 1e9 next to a spring of 1e-3 is a share of 1e-12 and solves); below
+// it even the float geometry of a member (an angle good to 6e-8 rad) holds
+// the frame as much as the members do. The share is the same after any
+// scaling of the rows and columns.
+constexpr double kRelativePivot = 1e-13;
+
+// The smallest pivot that row's diagonal (before the elimination) allows.
+double PivotFloor(double diagonal);
+
 // Gauss elimination without row exchanges on the n x n matrix A, in place
-// (A and b are overwritten; nothing is allocated). A pivot below 1e-9 in
-// magnitude is repaired by adding the following rows, one at a time, to the
-// pivot row; a row whose multiplier is 1e-9 or less is not eliminated. Back
+// (A and b are overwritten; n doubles are allocated for the pivot floors).
+// A pivot below PivotFloor of its row's own diagonal makes the system
+// singular; a pivot below 1e-9 in magnitude is repaired by adding the
+// following rows, one at a time, to the pivot row; a row whose multiplier
+// is 1e-9 or less is not eliminated. Back
 // substitution sums A(i, j) x(j) for j = i+1 .. n-1 in increasing j. Any
 // faster solver must keep this order of operations to give the same bits.
 // Returns false when the system is singular or x, A or b is null (n > 0);

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <new>
 
+#include "model/numeric.h"
 #include "platform/assertions.h"
 
 namespace {
@@ -167,12 +168,21 @@ ProfileStatus ProfileSolver::Factorise(ProfileMatrix&& a) {
     for (int r = 0; r < n; ++r) lastRow[u.Lo(r)] = std::max(lastRow[u.Lo(r)], r);
     for (int i = 1; i < n; ++i) lastRow[i] = std::max(lastRow[i], lastRow[i - 1]);
 
+    std::vector<double> floor(static_cast<std::size_t>(n));
+    for (int r = 0; r < n; ++r) floor[r] = PivotFloor(u.RowBase(r)[r]);
+
     for (int i = 0; i < n; ++i) {
         opStart_[i] = opRow_.size();
         uStart_[i] = uCol_.size();
-        // 1. Zero pivot: add the following rows one at a time (columns i..).
+        // 1. A pivot that is round-off of its row's own diagonal: a
+        // mechanism. Zero pivot: add the following rows one at a time
+        // (columns i..).
         double p = u.RowBase(i)[i];
         repairLast_[i] = i;
+        if (std::fabs(p) < floor[i]) {
+            status_ = ProfileStatus::kSingular;
+            return status_;
+        }
         if (std::fabs(p) < kZero) {
             for (int j = i + 1; j < n; ++j) {
                 if (u.Hi(j) >= i) {

@@ -89,7 +89,8 @@ enum class ProfileStatus { kOk, kSingular, kNonFinite };
 class ProfileSolver {
   public:
     // Eliminates `a` (taken over; it becomes the factor). kSingular when a
-    // zero pivot cannot be repaired (SolveGauss returns false), kNonFinite
+    // pivot is below its floor or a zero pivot cannot be repaired (where
+    // SolveGauss returns false), kNonFinite
     // when a pivot or a used multiplier is not finite (or the input holds a
     // non-finite entry): then only SolveGauss gives the dense solver's bits.
     ProfileStatus Factorise(ProfileMatrix&& a);

@@ -361,10 +361,15 @@ bool SolveLoadCase(const FrameModel& model, int caseIndex, StiffnessWork& work) 
             work.b[i] *= scale[i];
         }
     }
-    const bool ok = SolveGauss(work.x.data(), work.a.data(), work.b.data(), kept);
-    if (!ok) std::fill(work.x.begin(), work.x.end(), 0.0);
+    bool ok = SolveGauss(work.x.data(), work.a.data(), work.b.data(), kept);
     if (ok && !scale.empty())
         for (std::size_t i = 0; i < kn; ++i) work.x[i] *= scale[i];
+    ok = ok &&
+         SolutionBalances(n, work.map.data(), work.x.data(), work.p.data(), [&](int i, auto add) {
+             const double* row = &work.k[i * nn];
+             for (int j = 0; j < n; ++j) add(j, row[j]);
+         });
+    if (!ok) std::fill(work.x.begin(), work.x.end(), 0.0);
     return ok;
 }
 

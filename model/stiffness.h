@@ -6,6 +6,7 @@
 #pragma once
 
 #include <algorithm>
+#include <cmath>
 #include <cstddef>
 #include <vector>
 
@@ -109,9 +110,50 @@ void RestrainedDirections(const SuptEntry& entry, bool held[3]);
 // tests of 1e-9 are absolute, so such a system is solved scaled.
 constexpr double kSoftDiagonal = 1e-6;
 
+// A solution is taken when the out-of-balance forces it leaves at the
+// kept degrees of freedom, K x - p, stay within this share of the largest
+// of their loads. A frame that is a mechanism up to the float geometry of
+// its members (two pinned columns meant to be parallel, some 1e-8 rad
+// apart) has pivots that pass for stiffness; its solution moves nodes by
+// 1e10 m and misses equilibrium by a tenth of the loads or more. A sound
+// solution misses it by round-off: 1e-12 of the loads, 4e-3 for members
+// of EI/L^3 1e15 on springs of 1e3.
+constexpr double kBalanceShare = 1e-2;
+
+// Whether the solution x (compact, in the order of the kept degrees of
+// freedom) balances the loads p (all N) at every kept degree of freedom;
+// row(i, f) calls f(j, K(i, j)) for the stored entries of row i in
+// increasing j. The sums are the same bits whatever zeros a storage
+// leaves out, so every solver takes the same decision.
+template <class Row>
+bool SolutionBalances(int n, const int* map, const double* x, const double* p, Row row) {
+    std::vector<int> compact(static_cast<std::size_t>(n), -1);
+    int kept = 0;
+    double largest = 0;
+    for (int i = 0; i < n; ++i) {
+        if (map[i] < 0) continue;
+        compact[static_cast<std::size_t>(i)] = kept++;
+        largest = std::max(largest, std::fabs(p[i]));
+    }
+    const double allowed = kBalanceShare * largest;
+    for (int i = 0; i < n; ++i) {
+        if (map[i] < 0) continue;
+        double sum = 0.0;
+        row(i, [&](int j, double k) {
+            const int c = compact[static_cast<std::size_t>(j)];
+            if (c >= 0) sum += k * x[c];
+        });
+        // Numbers beyond the doubles are told as such further on.
+        const double miss = std::fabs(sum - p[i]);
+        if (std::isfinite(miss) && miss > allowed) return false;
+    }
+    return true;
+}
+
 // Applies the supports of the case, drops empty unloaded degrees of
-// freedom, compacts and solves. Returns the solver's flag (false: singular,
-// work.x left 0). work.map tells where each kept DOF's value is.
+// freedom, compacts and solves. Returns the solver's flag, false also for a
+// solution that does not balance its loads (false: singular, work.x left
+// 0). work.map tells where each kept DOF's value is.
 bool SolveLoadCase(const FrameModel& model, int caseIndex, StiffnessWork& work);
 
 // The result points of one member, as BuildMemberPointList gives them:

@@ -284,16 +284,23 @@ TEST(BatchRun, BadInputGivesItsExitCodeAndMessage) {
 }
 
 TEST(BatchRun, FailuresAfterValidationGiveExitCodeThree) {
-    {
-        // A pinned cantilever is a mechanism: the case is singular.
+    for (const bool portal : {false, true}) {
+        // A pinned cantilever is a mechanism: the case is singular. So is
+        // the portal pinned at every member end (its sway pivot is the
+        // round-off of EA/L, and it used to move by 1e16 mm with exit 0).
         auto m = Portal();
-        m->memberCount = 1;
-        m->supportCases[1].count = 1;
-        m->supportCases[1].entries[1].code = kSupportPin;
-        m->loadCases[1].count = 1;
-        m->loadCases[1].loads[1] = {kLoadNodal, 2, 0, 30, 0, 0, 0, 0, 0, 0, {}};
-        m->nodeCount = 2;
-        const fs::path dir = FreshDir("singular");
+        if (portal) {
+            for (int k = 1; k <= 3; ++k) m->members[k].endI = m->members[k].endJ = 1;
+            m->supportCases[1].entries[2].code = kSupportPin;
+        } else {
+            m->memberCount = 1;
+            m->supportCases[1].count = 1;
+            m->supportCases[1].entries[1].code = kSupportPin;
+            m->loadCases[1].count = 1;
+            m->loadCases[1].loads[1] = {kLoadNodal, 2, 0, 30, 0, 0, 0, 0, 0, 0, {}};
+            m->nodeCount = 2;
+        }
+        const fs::path dir = FreshDir(portal ? "singular_portal" : "singular");
         const fs::path data = WriteModel(*m, dir, "s.$O1");
         const RunResult r = RunVextor({"/BATCH", data.string()}, dir);
         EXPECT_EQ(r.code, 3) << r.err;

@@ -8,13 +8,16 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "model/analysis_driver.h"
+#include "model/data_file.h"
 #include "model/expansion.h"
 #include "model/frame_results.h"
 #include "model/load_case_loop.h"
 #include "model/progress.h"
+#include "model/validation.h"
 #include "model_builder.h"
 #include "platform/sjis_literal.h"
 #include "platform/string_list.h"
@@ -395,27 +398,91 @@ TEST(AnalysisDriverThinning, SpringMembersKeepTwiceTheStridePoints) {
 
 // ---- progress and diagnostics -----------------------------------------------
 
-TEST(AnalysisDriverDiagnostics, ProgressTextAndDumpFiles) {
+namespace {
+
+// Analyses b with the diagnostic dump on; the two dump files' paths.
+std::pair<std::string, std::string> AnalyseWithDump(ModelBuilder& b, const char* name,
+                                                    std::string* progress = nullptr) {
     namespace fs = std::filesystem;
-    const fs::path dir = fs::path(CaseOutputDir()) / "driver_dump";
+    const fs::path dir = fs::path(CaseOutputDir()) / name;
     fs::create_directories(dir);
     fs::remove(dir / "@Do1A.$O1");
     fs::remove(dir / "@Do1B.$O1");
-    std::string last;
-    SetEngineProgress([&](const std::string& t) { last = t; });
+    SetEngineProgress([&](const std::string& t) {
+        if (progress) *progress = t;
+    });
     DiagnosticDumpFlag = true;
     DiagnosticDumpFolder = dir.string() + "/";
-    ModelBuilder b = Cantilever(4, 2e7, 0.002, -10, 1.0);
     RunFrameAnalysis(Results(), b.model(), false, false, 999);
     DiagnosticDumpFlag = false;
     DiagnosticDumpFolder.clear();
     SetEngineProgress(nullptr);
+    return {(dir / "@Do1A.$O1").string(), (dir / "@Do1B.$O1").string()};
+}
+
+}  // namespace
+
+TEST(AnalysisDriverDiagnostics, ProgressTextAndDumpFiles) {
+    std::string last;
+    ModelBuilder b = Cantilever(4, 2e7, 0.002, -10, 1.0);
+    const auto [user, expanded] = AnalyseWithDump(b, "driver_dump", &last);
     EXPECT_EQ(last, "***  !! 計算中 部材数(展開数) 1 ( 2)  *** : [ 荷重ｹｰｽ  1 / 1 ]"_sj);
     TStringList a, e;
-    ASSERT_TRUE(a.LoadFromFile((dir / "@Do1A.$O1").string()));
-    ASSERT_TRUE(e.LoadFromFile((dir / "@Do1B.$O1").string()));
+    ASSERT_TRUE(a.LoadFromFile(user));
+    ASSERT_TRUE(e.LoadFromFile(expanded));
     EXPECT_EQ(a.Text().find("<剛域>"_sj), std::string::npos);
     EXPECT_NE(e.Text().find("<剛域>1-I"_sj), std::string::npos);
+}
+
+TEST(AnalysisDriverDiagnostics, TheDumpOfSpringsReadsBackAsSpringSupports) {
+    // A 10 m beam on soil kv 3e4, ku 5e3 with a 0.5 m zone at its pinned
+    // end: the zone hands a quarter metre of soil to the pinned node, the
+    // rest lies on the inner nodes as kv n n^T + ku t t^T per metre (at 30
+    // degrees x 11250, y 23750, x-y (ku - kv) c s = -10825.3). Level, the
+    // dump is the same frame: analysed, it moves as the beam on its soil.
+    for (const double degrees : {30.0, 0.0}) {
+        const double a = degrees * 3.14159265358979323846 / 180, L = 10, kv = 3e4, ku = 5e3;
+        ModelBuilder b;
+        b.Node(1, 0, 0).Node(2, L * std::cos(a), L * std::sin(a)).Material(1, 2e7);
+        b.Section(1, 0.5, 0.01).Member(1, 1, 2).Support(1, 1, kSupportPin);
+        b.model().members[1].rigidI = 0.5f;
+        b.model().loadCases[1].baneCaseNo = 1;
+        b.Spring(1, 1, kv, ku).Load(1, kLoadDistY, 1, -20, -20).Combination(1, 1.0, {{1, 1.0}});
+        const std::unique_ptr<FrameModel> file = NewFrameModelRecord();
+        FrameModel& read = *file;
+        std::string warnings;
+        ASSERT_TRUE(
+            ReadFrameDataFile(AnalyseWithDump(b, "driver_dump_springs").second, read, warnings));
+        const double tipDy = Results().block[1].nodes[2].dy;
+        EXPECT_EQ(warnings, "");
+        EXPECT_EQ(CheckFrameData(read), "") << "the program takes its own dump";
+        ASSERT_EQ(read.supportCaseCount, 1);
+        const SuptCase& sc = read.supportCases[1];
+        EXPECT_EQ(std::string(sc.name).find("予備値1=Kxy連成"_sj) != std::string::npos,
+                  degrees != 0);
+        double sx = 0, sy = 0, sxy = 0;
+        for (int e = 1; e <= sc.count; ++e) {
+            const SuptEntry& entry = sc.entries[e];
+            EXPECT_EQ(entry.code, kSupportSpring) << e;
+            for (int f = e + 1; f <= sc.count; ++f) EXPECT_NE(entry.nodeNo, sc.entries[f].nodeNo);
+            if (entry.nodeNo == 1) {
+                EXPECT_EQ(entry.kx, -1.0f);  // the pin holds its soil's share
+                EXPECT_EQ(entry.ky, -1.0f);
+                EXPECT_EQ(entry.km, 0.0f);
+                continue;
+            }
+            sx += entry.kx;
+            sy += entry.ky;
+            sxy += entry.reserved[0];
+        }
+        const double c = std::cos(a), s = std::sin(a), soil = L - 0.25;
+        EXPECT_NEAR(sx, (ku * c * c + kv * s * s) * soil, 1e-3 * sx);
+        EXPECT_NEAR(sy, (ku * s * s + kv * c * c) * soil, 1e-3 * sy);
+        EXPECT_NEAR(sxy, (ku - kv) * c * s * soil, 1e-3 * std::fabs(sxy) + 1e-6);
+        if (degrees != 0) continue;
+        ASSERT_TRUE(RunFrameAnalysis(Results(), read, false, false, 999));
+        EXPECT_NEAR(Results().block[1].nodes[2].dy, tipDy, 1e-6 * std::fabs(tipDy));
+    }
 }
 
 TEST(AnalysisDriverDiagnostics, FailedCasesGoToTheReportOrElseToTheUser) {

@@ -6,12 +6,14 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <random>
 #include <string>
 
 #include "model/frame_model.h"
 #include "model/frame_results.h"
 #include "model/load_case_loop.h"
 #include "model/progress.h"
+#include "model/stiffness.h"
 #include "model/text_helpers.h"
 #include "model_builder.h"
 #include "platform/assertions.h"
@@ -318,17 +320,153 @@ TEST(EngineFramesDeathTest, CountsBeyondTheTablesAreAFaultOfTheProgram) {
 #endif
 }
 
-// A very soft frame is no mechanism: a cantilever of EI 1e-17 kN m2 (its
-// stiffness terms far below the solvers' absolute zero of 1e-9) bends by
-// P L^3 / (3 EI) instead of being called singular.
-TEST(EngineFrames, AVerySoftCantileverIsSolvedNotCalledSingular) {
-    const double L = 2, P = 1e-15, ei = static_cast<double>(1e-17f);
-    ModelBuilder b;
-    b.Material(1, 1.0).Section(1, 1.0, ei).Node(1, 0, 0).Node(2, L, 0).Member(1, 1, 2);
-    b.Support(1, 1, kSupportFixed).NodalLoad(1, 2, 0, -P);
-    std::string warnings;
-    FrameResults& r = Analyse(b.model(), &warnings);
-    EXPECT_EQ("", warnings);
-    Rel(r.block[1].nodes[2].dy, -P * L * L * L / (3 * ei) * 1000, 1e-6, "tip deflection");
-    Rel(ReactionOf(r, 1, 1)->rm, P * L, 1e-5, "Rm");
+// Mechanisms whose stiffness matrix is singular only up to round-off (the
+// float angle of a vertical member leaves a cosine of 4e-8): their sway
+// pivots are round-off of the members' EA/L, and a solution from them
+// moves nodes by 1e13 m with reactions that miss the loads. Each is
+// refused, by the program's way and by the dense way alike.
+TEST(EngineFrames, MechanismsAreRefused) {
+    struct Row {
+        const char* name;
+        void (*build)(ModelBuilder&);
+    };
+    const Row rows[] = {
+        {"portal pinned at every member end",
+         [](ModelBuilder& b) {
+             b.Node(1, 0, 0).Node(2, 0, 4).Node(3, 6, 4).Node(4, 6, 0);
+             b.Member(1, 1, 2, 1, 1).Member(2, 2, 3, 1, 1).Member(3, 4, 3, 1, 1);
+             b.Support(1, 1, kSupportFixed).Support(1, 4, kSupportPin);
+             b.NodalLoad(1, 2, 30, 0).Load(1, kLoadDistX, 1, 5, 5);
+         }},
+        {"beam hinged at both ends of its second member, on a pin and a roller",
+         [](ModelBuilder& b) {
+             b.Node(1, 0, 0).Node(2, 5, 0).Node(3, 10, 0);
+             b.Member(1, 1, 2).Member(2, 2, 3, 1, 1);
+             b.Support(1, 1, kSupportPin).Support(1, 3, kSupportRollerY);
+             b.NodalLoad(1, 2, 0, -10);
+         }},
+        {"node held by one inclined bar, loaded across it",
+         [](ModelBuilder& b) {
+             b.Node(1, 0, 0).Node(2, 3, 1.7).Member(1, 1, 2, 1, 1);
+             b.Support(1, 1, kSupportFixed).NodalLoad(1, 2, -1.7, 3);
+         }},
+        {"two-panel truss with one diagonal, swaying in the other panel",
+         [](ModelBuilder& b) {
+             b.Node(1, 0, 0).Node(2, 4, 0).Node(3, 8, 0).Node(4, 0, 3).Node(5, 4, 3).Node(6, 8, 3);
+             const int bars[][2] = {{1, 2}, {2, 3}, {4, 5}, {5, 6}, {1, 4}, {2, 5}, {3, 6}, {1, 5}};
+             for (int k = 0; k < 8; ++k) b.Member(k + 1, bars[k][0], bars[k][1], 1, 1);
+             b.Support(1, 1, kSupportPin).Support(1, 3, kSupportRollerY);
+             b.NodalLoad(1, 6, 20, 0);
+         }},
+    };
+    for (const Row& row : rows) {
+        ModelBuilder b;
+        b.Material(1, 2.5e7).Section(1, 0.25, 5.2e-3);
+        row.build(b);
+        std::string warnings;
+        FrameResults& r = Analyse(b.model(), &warnings);
+        EXPECT_NE(warnings.find(FormatCaseLabel(1)), std::string::npos) << row.name;
+        for (int n = 1; n <= b.model().nodeCount; ++n)
+            EXPECT_EQ(r.block[1].nodes[n].dx, 0) << row.name << " node " << n;
+        StiffnessWork work;
+        ASSERT_TRUE(work.Allocate(b.model().nodeCount, b.model().memberCount));
+        CalcMemberEndLoads(b.model(), 1, work.endLoads.data());
+        AssembleStiffness(b.model(), 1, work);
+        EXPECT_FALSE(SolveLoadCase(b.model(), 1, work)) << row.name << ", the dense way";
+    }
+}
+
+// Pinned parallelograms anywhere, leaning any way, of any sections: the
+// float coordinates leave their columns a few 1e-8 rad from parallel, and
+// so a stiffness that passes the pivots; the solution then misses
+// equilibrium by tenths of the load, and is refused for it.
+TEST(EngineFrames, LeaningPinnedParallelogramsAreRefused) {
+    std::mt19937 rng(7);
+    std::uniform_real_distribution<double> u(0, 1);
+    for (int i = 0; i < 200; ++i) {
+        const double x0 = 10 * u(rng), y0 = 10 * u(rng), lean = 4 * u(rng) - 2;
+        const double h = 2 + 6 * u(rng), span = 2 + 15 * u(rng);
+        ModelBuilder b;
+        b.Material(1, 2.05e8).Section(1, std::pow(10.0, 4 * u(rng) - 4), 1e-4);
+        b.Section(2, std::pow(10.0, 4 * u(rng) - 4), 1e-4);
+        b.Node(1, x0, y0).Node(2, x0 + lean, y0 + h).Node(3, x0 + lean + span, y0 + h);
+        b.Node(4, x0 + span, y0)
+            .Member(1, 1, 2, 1, 1)
+            .Member(2, 2, 3, 1, 1, 2)
+            .Member(3, 4, 3, 1, 1);
+        b.Support(1, 1, kSupportPin).Support(1, 4, kSupportPin).NodalLoad(1, 2, 30, 0);
+        std::string warnings;
+        Analyse(b.model(), &warnings);
+        EXPECT_NE(warnings.find(FormatCaseLabel(1)), std::string::npos) << "frame " << i;
+    }
+}
+
+// Nearly singular but stable frames solve and balance: stiffness shares of
+// 1e-12 (a bar of EA/L 1e9 on a spring of 1e-3), a very soft frame (EI of
+// 1e-17, far below the solvers' absolute zero of 1e-9), a pin-jointed
+// frame held by its one brace.
+TEST(EngineFrames, NearlySingularStableFramesSolveAndBalance) {
+    const double k = static_cast<float>(1e-3), P = 2;
+    const double eiSoft = static_cast<float>(1e-17);
+    struct Row {
+        const char* name;
+        void (*build)(ModelBuilder&);
+        int node;          // node whose displacement is checked (mm)
+        double dx, dy;     // hand solution
+        int reactionNode;  // and its reaction
+        double rx, ry, rm;
+        double rel;  // a share of 1e-12 keeps four digits (1e9 + 1e-3 holds 1e-3 to 1e-4)
+    };
+    const Row rows[] = {
+        {"stiff bar on a soft spring",
+         [](ModelBuilder& b) {
+             b.Material(1, 1e9).Section(1, 1, 1).Node(1, 0, 0).Node(2, 1, 0).Member(1, 1, 2);
+             b.Support(1, 1, kSupportSpring, 1e-3, -1, -1).Support(1, 2, kSupportRollerY);
+             b.NodalLoad(1, 2, 2, 0);
+         },
+         2, (P / k + P / 1e9) * 1000, 0, 1, -P, 0, 0, 1e-4},
+        {"pinned column held at its top by a soft spring",
+         [](ModelBuilder& b) {
+             b.Material(1, 2.05e8).Section(1, 0.01, 1e-4).Node(1, 0, 0).Node(2, 0, 4);
+             b.Member(1, 1, 2, 1, 1);
+             b.Support(1, 1, kSupportPin).Support(1, 2, kSupportSpring, 1e-3, 0, 0);
+             b.NodalLoad(1, 2, 2, 0);
+         },
+         2, P / k * 1000, NAN, 2, -P, 0, 0, 1e-6},
+        {"cantilever of EI 1e-17",
+         [](ModelBuilder& b) {
+             b.Material(1, 1.0).Section(1, 1.0, 1e-17).Node(1, 0, 0).Node(2, 2, 0);
+             b.Member(1, 1, 2).Support(1, 1, kSupportFixed).NodalLoad(1, 2, 0, -1e-15);
+         },
+         2, 0, -1e-15 * 8 / (3 * eiSoft) * 1000, 1, 0, 1e-15, 2e-15, 1e-6},
+        {"pin-jointed portal held by one brace",
+         [](ModelBuilder& b) {
+             b.Material(1, 2.05e8).Section(1, 0.01, 1e-4);
+             b.Node(1, 0, 0).Node(2, 0, 4).Node(3, 6, 4).Node(4, 6, 0);
+             b.Member(1, 1, 2, 1, 1).Member(2, 2, 3, 1, 1).Member(3, 4, 3, 1, 1);
+             b.Member(4, 1, 3, 1, 1).Support(1, 1, kSupportPin).Support(1, 4, kSupportPin);
+             b.NodalLoad(1, 2, 2, 0);
+         },
+         // Statics: the brace takes H sqrt(52)/6, the right column -2H/3.
+         0, 0, 0, 1, -P, -2 * P / 3, 0, 1e-6},
+    };
+    for (const Row& row : rows) {
+        ModelBuilder b;
+        row.build(b);
+        std::string warnings;
+        FrameResults& r = Analyse(b.model(), &warnings);
+        EXPECT_EQ("", warnings) << row.name;
+        if (row.node != 0) {
+            Rel(r.block[1].nodes[row.node].dx, row.dx, row.rel, std::string(row.name) + " dx");
+            if (!std::isnan(row.dy))
+                Rel(r.block[1].nodes[row.node].dy, row.dy, row.rel, std::string(row.name) + " dy");
+        }
+        const ReactionRow* reaction = ReactionOf(r, 1, row.reactionNode);
+        ASSERT_NE(reaction, nullptr) << row.name;
+        const double scale = std::max({std::fabs(row.rx), std::fabs(row.ry), std::fabs(row.rm)});
+        EXPECT_NEAR(reaction->rx, row.rx, 1e-5 * scale) << row.name;
+        EXPECT_NEAR(reaction->ry, row.ry, 1e-5 * scale) << row.name;
+        EXPECT_NEAR(reaction->rm, row.rm, 1e-5 * scale) << row.name;
+        ExpectEquilibrium(b.model(), r);
+    }
 }

@@ -361,26 +361,29 @@ TEST(MemberExtremes, PeakWhereTheShearOfDistributedLoadsVanishes) {
 
 TEST(MemberExtremes, PeakOnABeamOnSprings) {
     // A free 24 m beam on a Winkler foundation (cut into 100 pieces with
-    // node springs), P = 100 at 12.1 m, between the points 12.0 and 12.24:
-    // beta = (k / 4EI)^(1/4) = 0.5 /m and the infinite beam's P / (4 beta)
-    // = 50 under the load (2 % for the springs' spacing).
+    // node springs), P = 100 at 12.1 m, between the points 12.0 and 12.24,
+    // or at 12.0 m, on a joint of pieces and a result point: beta =
+    // (k / 4EI)^(1/4) = 0.5 /m and the infinite beam's P / (4 beta) = 50
+    // under the load (2 % for the springs' spacing).
     const double L = 24, P = 100;
-    ModelBuilder b;
-    b.Node(1, 0, 0).Node(2, L, 0).Material(1, 2e7).Section(1, 0.5, 0.01).Member(1, 1, 2);
-    b.Load(1, kLoadConcY, 1, -P, 0, 12.1);
-    FrameModel& m = b.model();
-    m.loadCases[1].suptCaseNo = 0;
-    m.loadCases[1].baneCaseNo = 1;
-    m.springCaseCount = 1;
-    m.springCases[1].no = 1;
-    m.springCases[1].count = 1;
-    m.springCases[1].entries[1] = {1, 5e4f, 1e3f};
-    FrameResults& r = Analysed(b);
-    const Row row = Extreme(r, 1, 1, 1);
-    EXPECT_NEAR(row.pos, 12.1, 1e-4);
-    EXPECT_NEAR(row.m, 50, 0.02 * 50);
-    const MemberResult& mr = r.block[1].members[1];
-    for (int k = 1; k <= r.member[1].pointCount; ++k) EXPECT_GT(row.m, mr.values[kQtyM][k]) << k;
+    for (const double a : {12.1, 12.0}) {
+        ModelBuilder b;
+        b.Node(1, 0, 0).Node(2, L, 0).Material(1, 2e7).Section(1, 0.5, 0.01).Member(1, 1, 2);
+        b.Load(1, kLoadConcY, 1, -P, 0, a).Spring(1, 1, 5e4, 1e3);
+        b.model().loadCases[1].suptCaseNo = 0;
+        b.model().loadCases[1].baneCaseNo = 1;
+        FrameResults& r = Analysed(b);
+        const Row row = Extreme(r, 1, 1, 1);
+        EXPECT_NEAR(row.pos, a, 1e-4);
+        EXPECT_NEAR(row.m, 50, 0.02 * 50) << a;
+        // The row shows the side before the load, as every point under a
+        // load does: the infinite beam's shear P / 2 there, and no N.
+        EXPECT_NEAR(row.s, P / 2, 0.02 * P / 2) << a;
+        EXPECT_NEAR(row.n, 0, 1e-3) << a;
+        const MemberResult& mr = r.block[1].members[1];
+        for (int k = 1; k <= r.member[1].pointCount; ++k)
+            EXPECT_GE(row.m, mr.values[kQtyM][k]) << k;
+    }
 }
 
 TEST(MemberExtremes, RigidZonesDoNotMoveThePeak) {

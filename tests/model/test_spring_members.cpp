@@ -202,6 +202,32 @@ TEST(SpringMembers, ZonesOnSpringsCarryTheirSoil) {
     EXPECT_NEAR(Value(Results(), 1, 1, 1, kQtyS), s0, 0.01 * std::fabs(s0));
 }
 
+TEST(SpringMembers, AMemberOfOnePieceCarriesItsSoil) {
+    // Among eleven members on springs, a 0.5 m beam is too short to be cut
+    // into segments (the others are 10 m). A nearly rigid beam on soil kv
+    // under P at mid-length settles by P / (kv L) as a whole, the soil's
+    // even pressure P / L leaves M = P L / 8 under the load and nothing at
+    // the free ends.
+    const double L = 0.5, P = 40, kv = 2e4;
+    ModelBuilder b = SpringBeam(0, 0, L, 0, kv, 1e4);
+    for (int k = 2; k <= 11; ++k) {
+        b.Node(2 * k - 1, 0, 5.0 * k).Node(2 * k, 10, 5.0 * k).Member(k, 2 * k - 1, 2 * k);
+        b.Spring(1, k, kv, 1e4);
+    }
+    b.Load(1, kLoadConcY, 1, -P, 0, L / 2);
+    Analyse999(Results(), b.model());
+    ASSERT_EQ(b.model().members[1].segFirst, b.model().members[1].segLast) << "one piece";
+    const double settlement = -P / (static_cast<float>(kv) * L) * 1000;
+    for (const int node : {1, 2})
+        EXPECT_NEAR(Results().block[1].nodes[node].dy, settlement, 1e-3 * -settlement) << node;
+    const int n = Results().member[1].pointCount;
+    EXPECT_NEAR(Value(Results(), 1, 1, PointAt(Results(), 1, L / 2), kQtyM), P * L / 8, 1e-3 * P);
+    for (const int k : {1, n}) {
+        EXPECT_NEAR(Value(Results(), 1, 1, k, kQtyM), 0, 1e-3 * P) << k;
+        EXPECT_NEAR(Value(Results(), 1, 1, k, kQtyS), 0, 1e-3 * P) << k;
+    }
+}
+
 // ---- points -------------------------------------------------------------------
 
 TEST(SpringMembers, EveryPointOfInterestIsFoundOnSpringMembers) {
