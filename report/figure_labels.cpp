@@ -32,11 +32,17 @@ struct PlacedLabel {
 // that a figure with thousands of values stays quick to draw.
 constexpr double kCellMm = 8.0;
 
+struct Segment {
+    double x1, y1, x2, y2;  // paper mm
+};
+
 struct LabelState {
     bool active = false;
     int leftOut = 0;
     std::vector<PlacedLabel> placed;
     std::unordered_map<long long, std::vector<int>> cells;
+    std::vector<Segment> segments;
+    std::unordered_map<long long, std::vector<int>> segmentCells;
 };
 
 // The grid cells (as keys) that the box's bounding rectangle touches.
@@ -144,9 +150,42 @@ LabelBox WithRoom(LabelBox box) {
 
 // A place is free when the text, with the blank it keeps, covers no placed
 // label (marks are placed with their room).
+bool CrossedByLine(const LabelBox& box) {
+    LabelState& state = Labels();
+    if (state.segments.empty()) return false;
+    bool found = false;
+    ForCells(box, [&](long long key) {
+        if (found) return;
+        const auto it = state.segmentCells.find(key);
+        if (it == state.segmentCells.end()) return;
+        for (int i : it->second) {
+            const Segment& g = state.segments[static_cast<std::size_t>(i)];
+            if (SegmentCrossesLabel(box, g.x1, g.y1, g.x2, g.y2)) {
+                found = true;
+                return;
+            }
+        }
+    });
+    return found;
+}
+
 bool Free(const LabelBox& box) {
-    return !AnyNear(box,
-                    [&](const PlacedLabel& other) { return LabelBoxesOverlap(box, other.box); });
+    return !AnyNear(box, [&](const PlacedLabel& other) {
+        return LabelBoxesOverlap(box, other.box);
+    }) && !CrossedByLine(box);
+}
+
+// A mark keeps its room from the labels; lines may pass by that room.
+bool FreeMark(const LabelBox& box) {
+    const LabelBox room = WithRoom(box);
+    return !AnyNear(room, [&](const PlacedLabel& other) {
+        return LabelBoxesOverlap(room, other.box);
+    }) && !CrossedByLine(box);
+}
+
+// The figure's labels are values and names: drawn byte for byte.
+void Draw(TextAnchor anchor, double x, double y, const std::string& text) {
+    G_TextAnchoredLiteral(anchor, x, y, text);
 }
 
 void Remember(const PlacedLabel& label) {
@@ -193,6 +232,8 @@ bool SaidAlready(const std::string& text, double x, double y) {
 void BeginFigureLabels() {
     Labels().placed.clear();
     Labels().cells.clear();
+    Labels().segments.clear();
+    Labels().segmentCells.clear();
     Labels().active = true;
     Labels().leftOut = 0;
 }
@@ -201,6 +242,8 @@ int EndFigureLabels() {
     const int n = Labels().leftOut;
     Labels().placed.clear();
     Labels().cells.clear();
+    Labels().segments.clear();
+    Labels().segmentCells.clear();
     Labels().active = false;
     Labels().leftOut = 0;
     return n;
@@ -247,7 +290,7 @@ bool LabelBoxesOverlap(const LabelBox& a, const LabelBox& b) {
 }
 
 void G_FixedFigureLabel(TextAnchor anchor, double x, double y, const std::string& text) {
-    G_TextAnchored(anchor, x, y, text);
+    Draw(anchor, x, y, text);
     if (!Labels().active) return;
     const double x0 = WorldToMmX(x), y0 = WorldToMmY(y);
     const LabelBox box = WithRoom(FigureLabelBox(anchor, x0, y0, text));
@@ -261,7 +304,7 @@ bool G_FigureLabel(TextAnchor anchor, double x, double y, const std::string& tex
                    double alongY, double forward, double backward, LabelRank rank) {
     LabelState& state = Labels();
     if (!state.active) {
-        G_TextAnchored(anchor, x, y, text);
+        Draw(anchor, x, y, text);
         return true;
     }
     const double x0 = WorldToMmX(x), y0 = WorldToMmY(y);
@@ -294,7 +337,7 @@ bool G_FigureLabel(TextAnchor anchor, double x, double y, const std::string& tex
                 continue;
             }
             Remember({box, text, x0, y0});
-            G_TextAnchored(anchor, px, py, text);
+            Draw(anchor, px, py, text);
             return true;
         }
         if (k > 0 && !open[0] && !open[1]) break;
@@ -315,11 +358,185 @@ bool G_FigureLabel(TextAnchor anchor, double x, double y, const std::string& tex
             const LabelBox box = FigureLabelBox(anchor, WorldToMmX(px), WorldToMmY(py), text);
             if (!Free(box)) continue;
             Remember({box, text, x0, y0});
-            G_TextAnchored(anchor, px, py, text);
+            Draw(anchor, px, py, text);
             return true;
         }
+    // Then anywhere near its place, nearest first, up to three text heights
+    // each way.
+    const double hx = std::fabs(MmLenToWorldX(0.5 * CurrentFont.height)),
+                 hy = std::fabs(MmLenToWorldY(0.5 * CurrentFont.height));
+    for (const auto& [dx, dy] : NearbyShifts(hx, hy, 6)) {
+        const LabelBox box = FigureLabelBox(anchor, WorldToMmX(x + dx), WorldToMmY(y + dy), text);
+        if (!Free(box)) continue;
+        Remember({box, text, x0, y0});
+        Draw(anchor, x + dx, y + dy, text);
+        return true;
+    }
     // No free place at all: it stands where it belongs, over what is there.
     Remember({home, text, x0, y0});
-    G_TextAnchored(anchor, x, y, text);
+    Draw(anchor, x, y, text);
     return true;
+}
+
+bool SegmentCrossesLabel(const LabelBox& box, double x1, double y1, double x2, double y2) {
+    if (IsEmpty(box)) return false;
+    // The inked part: glyphs keep a little of their cell free on every
+    // side, so a line along the edge of a text leaves it readable.
+    LabelBox ink = box;
+    const double ux = box.x[1] - box.x[0], uy = box.y[1] - box.y[0];
+    const double vx = box.x[3] - box.x[0], vy = box.y[3] - box.y[0];
+    const double ul = std::hypot(ux, uy), vl = std::hypot(vx, vy);
+    if (ul <= 0 || vl <= 0) return false;
+    const double du = std::min(0.2 * CurrentFont.width, 0.25 * ul),
+                 dv = std::min(0.15 * CurrentFont.height, 0.25 * vl);
+    const double su[4] = {1, -1, -1, 1}, sv[4] = {1, 1, -1, -1};
+    for (int k = 0; k < 4; ++k) {
+        ink.x[k] += su[k] * du * ux / ul + sv[k] * dv * vx / vl;
+        ink.y[k] += su[k] * du * uy / ul + sv[k] * dv * vy / vl;
+    }
+    // Separating axes: the box's two edge normals and the segment's normal.
+    auto apart = [&](double ax, double ay) {
+        double lo, hi;
+        Project(ink, ax, ay, lo, hi);
+        const double p = x1 * ax + y1 * ay, q = x2 * ax + y2 * ay;
+        return std::max(p, q) <= lo || std::min(p, q) >= hi;
+    };
+    if (apart(-uy / ul, ux / ul) || apart(-vy / vl, vx / vl)) return false;
+    const double sl = std::hypot(x2 - x1, y2 - y1);
+    if (sl > 0 && apart(-(y2 - y1) / sl, (x2 - x1) / sl)) return false;
+    return true;
+}
+
+namespace {
+
+// The segment cut to the part that can meet a label: a long member seen
+// close up runs far beyond the paper.
+bool ClipToPaper(double& x1, double& y1, double& x2, double& y2) {
+    const double m = 40;
+    const double left = std::min(CurrentGraphics.paperLeft, 0.0) - m,
+                 right = std::max(CurrentGraphics.paperRight, 300.0) + m,
+                 top = std::min(CurrentGraphics.paperTop, 0.0) - m,
+                 bottom = std::max(CurrentGraphics.paperBottom, 300.0) + m;
+    double t0 = 0, t1 = 1;
+    const double dx = x2 - x1, dy = y2 - y1;
+    const double p[4] = {-dx, dx, -dy, dy}, q[4] = {x1 - left, right - x1, y1 - top, bottom - y1};
+    for (int k = 0; k < 4; ++k) {
+        if (p[k] == 0) {
+            if (q[k] < 0) return false;
+            continue;
+        }
+        const double t = q[k] / p[k];
+        if (p[k] < 0)
+            t0 = std::max(t0, t);
+        else
+            t1 = std::min(t1, t);
+    }
+    if (!(t0 <= t1)) return false;
+    const double ax = x1 + t0 * dx, ay = y1 + t0 * dy;
+    x2 = x1 + t1 * dx, y2 = y1 + t1 * dy;
+    x1 = ax, y1 = ay;
+    return true;
+}
+
+void RememberSegment(double x1, double y1, double x2, double y2) {
+    if (!std::isfinite(x1) || !std::isfinite(y1) || !std::isfinite(x2) || !std::isfinite(y2))
+        return;
+    if (!ClipToPaper(x1, y1, x2, y2)) return;
+    LabelState& state = Labels();
+    const int index = static_cast<int>(state.segments.size());
+    state.segments.push_back({x1, y1, x2, y2});
+    // The cells along the segment, each once: samples half a cell apart,
+    // each with the cells of the square around it.
+    const double len = std::hypot(x2 - x1, y2 - y1);
+    const int n = static_cast<int>(std::min(len / (0.5 * kCellMm), 4000.0)) + 1;
+    long long last[4] = {-1, -1, -1, -1};
+    for (int k = 0; k <= n; ++k) {
+        const double t = static_cast<double>(k) / n;
+        const double x = x1 + t * (x2 - x1), y = y1 + t * (y2 - y1);
+        const double r = 0.5 * kCellMm;
+        const LabelBox around{{x - r, x + r, x + r, x - r}, {y - r, y - r, y + r, y + r}};
+        ForCells(around, [&](long long key) {
+            for (long long seen : last)
+                if (seen == key) return;
+            std::vector<int>& list = state.segmentCells[key];
+            if (list.empty() || list.back() != index) list.push_back(index);
+        });
+        int j = 0;
+        ForCells(around, [&](long long key) {
+            if (j < 4) last[j++] = key;
+        });
+    }
+}
+
+}  // namespace
+
+void AddFigureObstacle(double x1, double y1, double x2, double y2) {
+    if (!Labels().active) return;
+    RememberSegment(WorldToMmX(x1), WorldToMmY(y1), WorldToMmX(x2), WorldToMmY(y2));
+}
+
+void AddFigureObstacleBox(double x0, double y0, double x1, double y1) {
+    if (!Labels().active) return;
+    const double a = WorldToMmX(x0), b = WorldToMmY(y0), c = WorldToMmX(x1), d = WorldToMmY(y1);
+    PlacedLabel mark{LabelBox{{a, c, c, a}, {b, b, d, d}}, std::string(), a, b};
+    mark.fixed = true;
+    if (IsEmpty(mark.box)) return;
+    Remember(mark);
+}
+
+std::vector<std::pair<double, double>> NearbyShifts(double stepX, double stepY, int rings) {
+    std::vector<std::pair<double, double>> out;
+    for (int i = -rings; i <= rings; ++i)
+        for (int j = -rings; j <= rings; ++j) out.push_back({i * stepX, j * stepY});
+    std::stable_sort(out.begin(), out.end(), [&](const auto& a, const auto& b) {
+        return std::hypot(a.first / stepX, a.second / stepY) <
+               std::hypot(b.first / stepX, b.second / stepY);
+    });
+    return out;
+}
+
+int G_FigureLabelGroup(const std::vector<LabelLine>& lines,
+                       const std::vector<std::pair<double, double>>& shifts, LabelRank rank) {
+    if (lines.empty()) return -1;
+    LabelState& state = Labels();
+    auto draw = [&](std::size_t s, bool remember) {
+        const double dx = s < shifts.size() ? shifts[s].first : 0.0,
+                     dy = s < shifts.size() ? shifts[s].second : 0.0;
+        for (const LabelLine& l : lines) {
+            Draw(l.anchor, l.x + dx, l.y + dy, l.text);
+            if (!remember) continue;
+            const double x0 = WorldToMmX(l.x + dx), y0 = WorldToMmY(l.y + dy);
+            LabelBox box = FigureLabelBox(l.anchor, x0, y0, l.text);
+            if (rank == LabelRank::Mark) box = WithRoom(box);
+            if (IsEmpty(box)) continue;
+            PlacedLabel placed{box, l.text, x0, y0};
+            placed.fixed = rank == LabelRank::Mark;
+            Remember(placed);
+        }
+    };
+    if (!state.active) {
+        draw(0, false);
+        return 0;
+    }
+    for (std::size_t s = 0; s < shifts.size(); ++s) {
+        bool fits = true;
+        for (const LabelLine& l : lines) {
+            const LabelBox box = FigureLabelBox(l.anchor, WorldToMmX(l.x + shifts[s].first),
+                                                WorldToMmY(l.y + shifts[s].second), l.text);
+            const bool free = rank == LabelRank::Mark ? FreeMark(box) : Free(box);
+            if (!free) {
+                fits = false;
+                break;
+            }
+        }
+        if (!fits) continue;
+        draw(s, true);
+        return static_cast<int>(s);
+    }
+    if (rank == LabelRank::Lesser) {
+        ++state.leftOut;
+        return -1;
+    }
+    draw(0, true);
+    return 0;
 }
