@@ -288,8 +288,10 @@ void DrawMSNDiagram(const FrameResults& results, const FrameModel& model, int ca
     for (const PendingLabel& p : pending) {
         const double xi = p.xi, yi = p.yi, xj = p.xj, yj = p.yj, memberLen = p.len;
         const double a = SafeAtan2(yj - yi, xj - xi);
-        const bool flat = std::fabs(xj - xi) > std::fabs(yj - yi);
-        const bool forward = flat ? xj >= xi : yi >= yj;
+        // The values stand across the member and read upright: turned by
+        // 180 degrees where the member's normal points left (a member
+        // rising to the right had its values at 120 degrees, upside down).
+        const bool forward = std::fabs(std::sin(a)) < 0.01 ? xj >= xi : std::sin(a) < 0;
         const double v = p.value, x = p.pos;
         double px = xi + x * std::cos(a), py = yi + x * std::sin(a);
         double lx = px, ly = py;
@@ -304,18 +306,38 @@ void DrawMSNDiagram(const FrameResults& results, const FrameModel& model, int ca
         const double ahead = std::clamp(memberLen - x, 0.0, reach),
                      behind = std::clamp(x, 0.0, reach);
         const LabelRank rank = p.rank == 0 ? LabelRank::Governing : LabelRank::Lesser;
+        // A value whose curve lies on the other side of the member stands
+        // beside the member; where that side is taken (a row of load arrows
+        // over a beam) it stands beyond the curve's end instead, on the
+        // curve's side, reading the same way.
+        const bool across = v * sign < 0 && std::fabs(v * f) > 1e-12;
+        const double cx = px - v * f * std::sin(a), cy = py + v * f * std::cos(a);
+        auto put = [&](TextAnchor home, TextAnchor beyond, const std::string& text) {
+            if (!across) {
+                G_FigureLabel(home, lx, ly, text, std::cos(a), std::sin(a), ahead, behind, rank);
+                return;
+            }
+            if (G_FigureLabel(home, lx, ly, text, std::cos(a), std::sin(a), ahead, behind,
+                              LabelRank::Attempt))
+                return;
+            G_FigureLabel(beyond, cx, cy, text, std::cos(a), std::sin(a), ahead, behind, rank);
+        };
         if (forward) {
             DiagramFont(a * 180 / kPi + 90);
-            G_FigureLabel(first  ? TextAnchor::TL
-                          : last ? TextAnchor::BL
-                                 : TextAnchor::ML,
-                          lx, ly, p.text + p.label, std::cos(a), std::sin(a), ahead, behind, rank);
+            if (first)
+                put(TextAnchor::TL, TextAnchor::TR, p.text + p.label);
+            else if (last)
+                put(TextAnchor::BL, TextAnchor::BR, p.text + p.label);
+            else
+                put(TextAnchor::ML, TextAnchor::MR, p.text + p.label);
         } else {
             DiagramFont(a * 180 / kPi - 90);
-            G_FigureLabel(first  ? TextAnchor::BR
-                          : last ? TextAnchor::TR
-                                 : TextAnchor::MR,
-                          lx, ly, p.label + p.text, std::cos(a), std::sin(a), ahead, behind, rank);
+            if (first)
+                put(TextAnchor::BR, TextAnchor::BL, p.label + p.text);
+            else if (last)
+                put(TextAnchor::TR, TextAnchor::TL, p.label + p.text);
+            else
+                put(TextAnchor::MR, TextAnchor::ML, p.label + p.text);
         }
         // 7. Distance of a named point from the nearer end, on screen.
         if (screen && !p.label.empty() && 200 * wh < memberLen && x >= 0.001 &&

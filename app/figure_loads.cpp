@@ -522,8 +522,12 @@ void DrawLoadCase(FrameModel& model, int loadCaseIndex, int filter, double scale
         for (const LoadRecord& r : LoadPartsToDraw(model, lc.loads[k])) {
             LoadPlace at;
             if (!PlaceLoad(model, r, fullHeight, lc.maxLoad, at)) continue;
-            if (std::fabs(std::cos(at.theta)) > 0.01)
-                p.rows.push_back(VerticalRowBox(p, at.s, at.e, at.hI, at.hJ));
+            if (std::fabs(std::cos(at.theta)) <= 0.01) continue;
+            p.rows.push_back(VerticalRowBox(p, at.s, at.e, at.hI, at.hJ));
+            // No value stands inside a row (between its arrows it read as
+            // part of the load), whichever load it belongs to.
+            const Box& b = p.rows.back();
+            if (filter == 0) AddFigureObstacleBox(b.x0, b.y0, b.x1, b.y1);
         }
     }
     for (int k = 1; k <= count; ++k) {
@@ -533,7 +537,12 @@ void DrawLoadCase(FrameModel& model, int loadCaseIndex, int filter, double scale
             if (!NonZero(r)) continue;
             G_SetLineWidth(1);
             G_SetArrowSize(0.5);
+            // The load's lines are obstacles to every value placed after
+            // them: a diagram value or a neighbour's load value standing in
+            // a row of arrows read as one ("-20.000中央").
+            WatchFigureLines(true);
             DrawOneLoad(model, r, p, fullHeight, lc.maxLoad);
+            WatchFigureLines(false);
         }
     }
     G_SetLineColor(p.colour);

@@ -239,6 +239,7 @@ void BeginFigureLabels() {
 }
 
 int EndFigureLabels() {
+    G_LineWatcher = nullptr;
     const int n = Labels().leftOut;
     Labels().placed.clear();
     Labels().cells.clear();
@@ -342,9 +343,21 @@ bool G_FigureLabel(TextAnchor anchor, double x, double y, const std::string& tex
         }
         if (k > 0 && !open[0] && !open[1]) break;
     }
+    if (rank == LabelRank::Attempt) return false;
     if (rank == LabelRank::Lesser) {
         ++state.leftOut;
         return false;
+    }
+    // Then anywhere near its place, nearest first, up to three text heights
+    // each way.
+    const double hx = std::fabs(MmLenToWorldX(0.5 * CurrentFont.height)),
+                 hy = std::fabs(MmLenToWorldY(0.5 * CurrentFont.height));
+    for (const auto& [dx, dy] : NearbyShifts(hx, hy, 6)) {
+        const LabelBox box = FigureLabelBox(anchor, WorldToMmX(x + dx), WorldToMmY(y + dy), text);
+        if (!Free(box)) continue;
+        Remember({box, text, x0, y0});
+        Draw(anchor, x + dx, y + dy, text);
+        return true;
     }
     // A governing value moves along its own text (on its tick's line for a
     // diagram value), nearest place first, up to three text lengths.
@@ -361,17 +374,6 @@ bool G_FigureLabel(TextAnchor anchor, double x, double y, const std::string& tex
             Draw(anchor, px, py, text);
             return true;
         }
-    // Then anywhere near its place, nearest first, up to three text heights
-    // each way.
-    const double hx = std::fabs(MmLenToWorldX(0.5 * CurrentFont.height)),
-                 hy = std::fabs(MmLenToWorldY(0.5 * CurrentFont.height));
-    for (const auto& [dx, dy] : NearbyShifts(hx, hy, 6)) {
-        const LabelBox box = FigureLabelBox(anchor, WorldToMmX(x + dx), WorldToMmY(y + dy), text);
-        if (!Free(box)) continue;
-        Remember({box, text, x0, y0});
-        Draw(anchor, x + dx, y + dy, text);
-        return true;
-    }
     // No free place at all: it stands where it belongs, over what is there.
     Remember({home, text, x0, y0});
     Draw(anchor, x, y, text);
@@ -483,6 +485,16 @@ void AddFigureObstacleBox(double x0, double y0, double x1, double y1) {
     if (IsEmpty(mark.box)) return;
     Remember(mark);
 }
+
+namespace {
+
+void WatchedLine(double x1, double y1, double x2, double y2) {
+    if (x1 != x2 || y1 != y2) RememberSegment(x1, y1, x2, y2);
+}
+
+}  // namespace
+
+void WatchFigureLines(bool on) { G_LineWatcher = on && Labels().active ? WatchedLine : nullptr; }
 
 std::vector<std::pair<double, double>> NearbyShifts(double stepX, double stepY, int rings) {
     std::vector<std::pair<double, double>> out;

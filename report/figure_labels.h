@@ -38,7 +38,9 @@ std::string LeftOutNote(int count);
 // stands at its own place. Lesser labels may be left out.
 // A mark (a node number, a section's text) is never left out either and,
 // once placed, is kept clear of like a fixed label.
-enum class LabelRank { Lesser, Governing, Mark };
+// An attempt is a lesser label whose caller has another place to try: it
+// is not counted as left out.
+enum class LabelRank { Lesser, Governing, Mark, Attempt };
 
 // Draws `text` anchored at the world point (x, y) in the current font.
 // (alongX, alongY) is the direction (world, any length) the label may move
@@ -61,6 +63,10 @@ void AddFigureObstacle(double x1, double y1, double x2, double y2);
 // A world rectangle no label placed after it may cover (a load's row of
 // arrows, a marker).
 void AddFigureObstacleBox(double x0, double y0, double x1, double y1);
+
+// While on (inside a figure), every line drawn is an obstacle as well:
+// for the loads, whose arrows and rows no later value may cross.
+void WatchFigureLines(bool on);
 
 // One line of a group of labels that stands or moves as one (the three
 // values at a node, the three texts of a section).

@@ -360,8 +360,9 @@ ModelBuilder EveryLoadCode(double angle) {
 // through a text; a user's names are drawn as typed. Before, displacement
 // values stood under the support glyphs and member numbers, section texts
 // were centred on their member line, node numbers under rigid zones and
-// markers, diagram values ran into the load values, and a point named
-// "$^2m2" was labelled "10^2m2".
+// markers, diagram values ran into the load values, values on a member
+// rising to the right read upside down, and a point named "$^2m2" was
+// labelled "10^2m2".
 TEST(FigureValues, NoTwoTextsMeetAndNoMemberLineCrossesAText) {
     ModelBuilder frame = TwoBayFrame();
     frame.model().loadCases[1].maxLoad = 20;
@@ -413,6 +414,9 @@ TEST(FigureValues, NoTwoTextsMeetAndNoMemberLineCrossesAText) {
         for (const TextBox& b : TextBoxes(recs))
             if (b.x >= 44 && b.y >= 40 && b.y <= 580) boxes.push_back(b);
         int faults = 0;
+        for (const TextBox& b : boxes)
+            if (std::cos(b.angle) < -0.1 && ++faults <= 5)
+                ADD_FAILURE() << row.what << ": '" << U(b.text) << "' upside down";
         for (std::size_t i = 0; i < boxes.size() && faults < 5; ++i) {
             double ax[4], ay[4];
             boxes[i].Corners(ax, ay, boxes[i].pitch);
