@@ -61,6 +61,13 @@ void Font(const LoadPen& p, double angle) { SetFontMm(p.th, p.tw, angle, 0); }
 // same place, one blank apart.
 constexpr double kLabelReach = 6.0;
 
+// Where its place along the member is taken (the load's own arrows, a
+// neighbour's value): anywhere within two text heights of it, nearest
+// first, before it is left out.
+void NearLabel(TextAnchor anchor, double x, double y, const std::string& t, double wh) {
+    G_FigureLabelGroup({{anchor, x, y, t}}, NearbyShifts(wh / 2, wh / 2, 4), LabelRank::Lesser);
+}
+
 // A load's value label; it keeps clear of the figure's other labels by
 // moving along the direction theta (its member).
 void Label(const LoadPen& p, TextAnchor anchor, Pt at, const std::string& t, double theta) {
@@ -74,7 +81,8 @@ void Label(const LoadPen& p, TextAnchor anchor, Pt at, const std::string& t, dou
         ahead = std::clamp(length - along, 0.0, reach);
         behind = std::clamp(along, 0.0, reach);
     }
-    G_FigureLabel(anchor, at.x, at.y, t, c, s, ahead, behind);
+    if (!G_FigureLabel(anchor, at.x, at.y, t, c, s, ahead, behind, LabelRank::Attempt))
+        NearLabel(anchor, at.x, at.y, t, p.wh);
 }
 
 void BlueArrow(const LoadPen& p, Pt at, double angle) {
@@ -564,8 +572,9 @@ void PlaceLoadValueLabels(double u, double fontHeight, double fontWidth, double 
     auto label = [&](TextAnchor anchor, double x, double y, const std::string& t) {
         const double reach = kLabelReach * std::fabs(MmLenToWorldX(fontHeight));
         const double along = (x - sx) * c + (y - sy) * s;
-        G_FigureLabel(anchor, x, y, t, c, s, std::clamp(hi - along, 0.0, reach),
-                      std::clamp(along - lo, 0.0, reach));
+        if (!G_FigureLabel(anchor, x, y, t, c, s, std::clamp(hi - along, 0.0, reach),
+                           std::clamp(along - lo, 0.0, reach), LabelRank::Attempt))
+            NearLabel(anchor, x, y, t, std::fabs(MmLenToWorldY(fontHeight)));
     };
     auto turned = [&](double x, double y, double offset, const std::string& t) {
         const double phi = deg + 90 + (offset >= 0 ? 180 : 0);

@@ -348,11 +348,11 @@ bool G_FigureLabel(TextAnchor anchor, double x, double y, const std::string& tex
         ++state.leftOut;
         return false;
     }
-    // Then anywhere near its place, nearest first, up to three text heights
+    // Then anywhere near its place, nearest first, up to six text heights
     // each way.
     const double hx = std::fabs(MmLenToWorldX(0.5 * CurrentFont.height)),
                  hy = std::fabs(MmLenToWorldY(0.5 * CurrentFont.height));
-    for (const auto& [dx, dy] : NearbyShifts(hx, hy, 6)) {
+    for (const auto& [dx, dy] : NearbyShifts(hx, hy, 12)) {
         const LabelBox box = FigureLabelBox(anchor, WorldToMmX(x + dx), WorldToMmY(y + dy), text);
         if (!Free(box)) continue;
         Remember({box, text, x0, y0});

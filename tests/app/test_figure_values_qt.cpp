@@ -348,6 +348,7 @@ ModelBuilder EveryLoadCode(double angle) {
         Load(kLoadConcX, 1, 4, 0, 1),        Load(kLoadConcY, 1, -7, 0, 2.5),
         Load(kLoadConcMoment, 1, 12, 0, 5.5)};
     for (const LoadRecord& l : all) b.Load(1, l.code, 1, l.qI, l.qJ, l.distI, l.distJ);
+    b.model().loadCases[1].maxLoad = 12;  // as the grids keep it: the largest intensity
     DivideMember(b, 1, 6.0, 4);
     PrepareMemberLoads(b.model());
     return b;
