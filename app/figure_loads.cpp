@@ -14,6 +14,7 @@
 #include "report/annotation.h"
 #include "report/figure_labels.h"
 #include "report/graphics.h"
+#include "report/page_pool.h"
 #include "report/text_draw.h"
 
 namespace {
@@ -62,10 +63,10 @@ void Font(const LoadPen& p, double angle) { SetFontMm(p.th, p.tw, angle, 0); }
 constexpr double kLabelReach = 6.0;
 
 // Where its place along the member is taken (the load's own arrows, a
-// neighbour's value): anywhere within two text heights of it, nearest
+// neighbour's value): anywhere within three text heights of it, nearest
 // first, before it is left out.
 void NearLabel(TextAnchor anchor, double x, double y, const std::string& t, double wh) {
-    G_FigureLabelGroup({{anchor, x, y, t}}, NearbyShifts(wh / 2, wh / 2, 4), LabelRank::Lesser);
+    G_FigureLabelGroup({{anchor, x, y, t}}, NearbyShifts(wh / 2, wh / 2, 6), LabelRank::Lesser);
 }
 
 // A load's value label; it keeps clear of the figure's other labels by
@@ -538,21 +539,36 @@ void DrawLoadCase(FrameModel& model, int loadCaseIndex, int filter, double scale
             if (filter == 0) AddFigureObstacleBox(b.x0, b.y0, b.x1, b.y1);
         }
     }
-    for (int k = 1; k <= count; ++k) {
-        if (filter != 0 && k != filter) continue;
-        if (!NonZero(lc.loads[k])) continue;
-        for (const LoadRecord& r : LoadPartsToDraw(model, lc.loads[k])) {
-            if (!NonZero(r)) continue;
-            G_SetLineWidth(1);
-            G_SetArrowSize(0.5);
-            // The load's lines are obstacles to every value placed after
-            // them: a diagram value or a neighbour's load value standing in
-            // a row of arrows read as one ("-20.000中央").
-            WatchFigureLines(true);
-            DrawOneLoad(model, r, p, fullHeight, lc.maxLoad);
-            WatchFigureLines(false);
+    auto drawAll = [&] {
+        for (int k = 1; k <= count; ++k) {
+            if (filter != 0 && k != filter) continue;
+            if (!NonZero(lc.loads[k])) continue;
+            for (const LoadRecord& r : LoadPartsToDraw(model, lc.loads[k])) {
+                if (!NonZero(r)) continue;
+                G_SetLineWidth(1);
+                G_SetArrowSize(0.5);
+                DrawOneLoad(model, r, p, fullHeight, lc.maxLoad);
+            }
         }
+    };
+    if (filter == 0 && FigureLabelsActive()) {
+        // Every load's lines are obstacles to every value: first drawn
+        // unseen, without values, so that no value placed next crosses a
+        // row or an arrow, whichever load it belongs to (a diagram value in
+        // a row of arrows read as part of the load, "-20.000中央").
+        TCanvas* canvas = CurrentGraphics.canvas;
+        const bool recording = PoolRecording;
+        CurrentGraphics.canvas = nullptr;
+        PoolRecording = false;
+        SuppressFigureLabels(true);
+        WatchFigureLines(true);
+        drawAll();
+        WatchFigureLines(false);
+        SuppressFigureLabels(false);
+        PoolRecording = recording;
+        CurrentGraphics.canvas = canvas;
     }
+    drawAll();
     G_SetLineColor(p.colour);
     G_SetLineWidth(1);
 }

@@ -38,6 +38,7 @@ struct Segment {
 
 struct LabelState {
     bool active = false;
+    bool suppressed = false;
     int leftOut = 0;
     std::vector<PlacedLabel> placed;
     std::unordered_map<long long, std::vector<int>> cells;
@@ -240,6 +241,7 @@ void BeginFigureLabels() {
 
 int EndFigureLabels() {
     G_LineWatcher = nullptr;
+    Labels().suppressed = false;
     const int n = Labels().leftOut;
     Labels().placed.clear();
     Labels().cells.clear();
@@ -291,6 +293,7 @@ bool LabelBoxesOverlap(const LabelBox& a, const LabelBox& b) {
 }
 
 void G_FixedFigureLabel(TextAnchor anchor, double x, double y, const std::string& text) {
+    if (Labels().suppressed) return;
     Draw(anchor, x, y, text);
     if (!Labels().active) return;
     const double x0 = WorldToMmX(x), y0 = WorldToMmY(y);
@@ -304,6 +307,7 @@ void G_FixedFigureLabel(TextAnchor anchor, double x, double y, const std::string
 bool G_FigureLabel(TextAnchor anchor, double x, double y, const std::string& text, double alongX,
                    double alongY, double forward, double backward, LabelRank rank) {
     LabelState& state = Labels();
+    if (state.suppressed) return true;
     if (!state.active) {
         Draw(anchor, x, y, text);
         return true;
@@ -494,6 +498,8 @@ void WatchedLine(double x1, double y1, double x2, double y2) {
 
 }  // namespace
 
+void SuppressFigureLabels(bool on) { Labels().suppressed = on; }
+
 void WatchFigureLines(bool on) { G_LineWatcher = on && Labels().active ? WatchedLine : nullptr; }
 
 std::vector<std::pair<double, double>> NearbyShifts(double stepX, double stepY, int rings) {
@@ -511,6 +517,7 @@ int G_FigureLabelGroup(const std::vector<LabelLine>& lines,
                        const std::vector<std::pair<double, double>>& shifts, LabelRank rank) {
     if (lines.empty()) return -1;
     LabelState& state = Labels();
+    if (state.suppressed) return 0;
     auto draw = [&](std::size_t s, bool remember) {
         const double dx = s < shifts.size() ? shifts[s].first : 0.0,
                      dy = s < shifts.size() ? shifts[s].second : 0.0;

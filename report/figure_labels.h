@@ -67,6 +67,9 @@ void AddFigureObstacleBox(double x0, double y0, double x1, double y1);
 // While on (inside a figure), every line drawn is an obstacle as well:
 // for the loads, whose arrows and rows no later value may cross.
 void WatchFigureLines(bool on);
+// While on, the label functions draw and place nothing: a figure may draw
+// its lines once unseen, as obstacles, before it places any value.
+void SuppressFigureLabels(bool on);
 
 // One line of a group of labels that stands or moves as one (the three
 // values at a node, the three texts of a section).
