@@ -512,7 +512,10 @@ std::vector<LoadRecord> LoadPartsToDraw(const FrameModel& model, const LoadRecor
 
 }  // namespace
 
-void DrawLoadCase(FrameModel& model, int loadCaseIndex, int filter, double scale) {
+namespace {
+
+void LoadCaseFigure(FrameModel& model, int loadCaseIndex, int filter, double scale,
+                    bool obstaclesOnly) {
     if (loadCaseIndex < 0 || loadCaseIndex > std::min(model.loadCaseCount, kMaxLoadCases)) return;
     LoadCase& lc = model.loadCases[loadCaseIndex];
     LoadPen p;
@@ -568,9 +571,20 @@ void DrawLoadCase(FrameModel& model, int loadCaseIndex, int filter, double scale
         PoolRecording = recording;
         CurrentGraphics.canvas = canvas;
     }
+    if (obstaclesOnly) return;
     drawAll();
     G_SetLineColor(p.colour);
     G_SetLineWidth(1);
+}
+
+}  // namespace
+
+void DrawLoadCase(FrameModel& model, int loadCaseIndex, int filter, double scale) {
+    LoadCaseFigure(model, loadCaseIndex, filter, scale, false);
+}
+
+void AddLoadCaseObstacles(FrameModel& model, int loadCaseIndex, double scale) {
+    if (FigureLabelsActive()) LoadCaseFigure(model, loadCaseIndex, 0, scale, true);
 }
 
 void PlaceLoadValueLabels(double u, double fontHeight, double fontWidth, double angle, double sx,

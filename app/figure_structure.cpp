@@ -428,7 +428,7 @@ void DrawMemberNumber(const FrameModel& model, int index) {
     std::vector<std::pair<double, double>> shifts{{0, 0}};
     for (double t = d / 4; t <= reach; t += d / 4)
         for (double sgn : {1.0, -1.0}) shifts.push_back({sgn * t * ux, sgn * t * uy});
-    for (const auto& s : NearbyShifts(d / 2, d / 2, 4)) shifts.push_back(s);
+    for (const auto& s : NearbyShifts(d / 2, d / 2, 8)) shifts.push_back(s);
     G_FigureLabelGroup({{anchor, x, y, text}}, shifts, LabelRank::Mark);
 }
 

@@ -144,11 +144,12 @@ void DrawPinEnds(const FrameModel& model) {
     }
 }
 
-void DrawLoads(const FigureContext& ctx, FrameModel& model) {
+// The figure's copy of the case on show in load slot 0 (merged when asked)
+// and its drawing scale; false when no case is on show.
+bool PrepareLoads(const FigureContext& ctx, FrameModel& model, double& s) {
     const int c = FindLoadCaseIndex(model, ctx.selection.loadCase);
-    if (ctx.selection.loadCase == 0 || c <= 0) return;
-    const double s =
-        2 * DiagramScale.value *
+    if (ctx.selection.loadCase == 0 || c <= 0) return false;
+    s = 2 * DiagramScale.value *
         std::pow(FigureView.fitPixelWorld / std::max(std::fabs(DevLenToWorldX(1)), 1e-300), 0.7);
     const bool merge = ctx.switches.LoadsMerged();
     LoadCache& cache = Cache();
@@ -172,6 +173,13 @@ void DrawLoads(const FigureContext& ctx, FrameModel& model) {
         cache.merged = merge;
         cache.valid = true;
     }
+    return true;
+}
+
+void DrawLoads(const FigureContext& ctx, FrameModel& model) {
+    double s = 0;
+    if (!PrepareLoads(ctx, model, s)) return;
+    const bool merge = ctx.switches.LoadsMerged();
     G_SetLineColor(0);
     DrawLoadCase(model, 0, 0, s);
     if (!merge && ctx.currentLoadRow > 0) {
@@ -347,7 +355,10 @@ void PaintFigure(const FigureContext& ctx, TBitmap& bitmap, int width, int heigh
     DrawNodes(model, 7);
     DrawPinEnds(model);                          // 11.
     if (sw.ViewPoints()) DrawViewPoints(model);  // 12.
-    PoolSetBrushStyle(G_GetCanvas(), bsClear);   // 8.
+    double loadScale = 0;
+    if (sw.Loads() && PrepareLoads(ctx, model, loadScale))
+        AddLoadCaseObstacles(model, 0, loadScale);
+    PoolSetBrushStyle(G_GetCanvas(), bsClear);  // 8.
     if (sw.Section() && sw.SectionText()) {
         SetTextColor(0);
         DrawSectionLabels(model);
