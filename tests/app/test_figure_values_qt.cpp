@@ -370,6 +370,7 @@ TEST(FigureValues, NoTwoTextsMeetAndNoMemberLineCrossesAText) {
     ModelBuilder zones = TwoBayFrame();
     FrameModel& zm = zones.model();
     zm.rigidZoneSwitch = 1;
+    zm.loadCases[1].maxLoad = 20;
     for (int m = 1; m <= 6; ++m) zm.members[m].rigidJ = 0.4f;
     for (int m = 7; m <= 10; ++m) zm.members[m].rigidI = zm.members[m].rigidJ = 0.3f;
     zones.ViewPoints(7, {1.0}, "$^2m2").ViewPoints(9, {2.0}, "中央"_sj.c_str());
@@ -400,6 +401,7 @@ TEST(FigureValues, NoTwoTextsMeetAndNoMemberLineCrossesAText) {
          1,
          sections,
          {"$^2m2", "1："_sj + "梁【端部】~$#%.%"_sj}},
+        {"rigid zones, named points, case 1 M with loads", &zm, 1, 0, mLoads, {}},
         {"every load code at 30 degrees", &slant.model(), 1, 0, mLoads, {}},
         {"every load code at 150 degrees", &back.model(), 1, 0, mLoads, {}},
     };
@@ -436,6 +438,26 @@ TEST(FigureValues, NoTwoTextsMeetAndNoMemberLineCrossesAText) {
                                   << U(boxes[j].text) << "' at " << boxes[i].x << ", "
                                   << boxes[i].y;
                 }
+            }
+            // The node markers (7 px) and the points' markers (5 px).
+            std::vector<std::pair<double, double>> marks;
+            for (int k = 1; k <= row.model->nodeCount; ++k)
+                marks.push_back({row.model->nodes[k].x, row.model->nodes[k].y});
+            for (int v = 1; v <= row.model->view2Count; ++v) {
+                const View2Member& vm = row.model->view2[v];
+                double xi, yi, xj, yj;
+                GetMemberEnds(*row.model, xi, yi, xj, yj, FindMemberIndex(*row.model, vm.memberNo));
+                const double len = std::hypot(xj - xi, yj - yi);
+                for (int k = 1; k <= vm.count; ++k)
+                    marks.push_back(
+                        {xi + vm.dist[k] / len * (xj - xi), yi + vm.dist[k] / len * (yj - yi)});
+            }
+            for (const auto& [mx, my] : marks) {
+                const double x = WorldToDevX(mx), y = WorldToDevY(my), r = 3;
+                const double qx[4] = {x - r, x + r, x + r, x - r},
+                             qy[4] = {y - r, y - r, y + r, y + r};
+                if (QuadsMeet(ax, ay, qx, qy) && ++faults <= 5)
+                    ADD_FAILURE() << row.what << ": '" << U(boxes[i].text) << "' over a marker";
             }
             for (int k = 1; k <= row.model->memberCount && faults < 5; ++k) {
                 double xi, yi, xj, yj;
