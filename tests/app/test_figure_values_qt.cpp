@@ -475,3 +475,35 @@ TEST(FigureValues, NoTwoTextsMeetAndNoMemberLineCrossesAText) {
         }
     }
 }
+
+// The caption keeps its font's widths and the window: a case name too long
+// for the line takes a smaller font and then a second line, whole and as
+// typed, and the note of values left out stands below it.
+TEST(FigureValues, CaptionShowsTheWholeNameWithinTheWindow) {
+    ModelBuilder frame = TwoBayFrame();
+    const std::string name = "上下階の梁と柱の長期荷重と水平荷重の組合~$"_sj;
+    ASSERT_LT(name.size(), static_cast<std::size_t>(kNameSize));
+    SetFixedText(frame.model().combinations[1].name, kNameSize, name.c_str());
+    FigureSwitchBoxes m;
+    m.forceM = true;
+    for (int width : {800, 400, 300}) {
+        const FrameResults& r = Solve(frame.model());
+        const std::vector<Rec> recs = PaintRecs(frame.model(), r, 0, 1, m, width, 300);
+        const std::vector<std::string> runs = TextRuns(recs);
+        EXPECT_TRUE(HasRun(runs, "組合わせｹｰｽ"_sj)) << width;
+        const bool oneLine = HasRun(runs, "1："_sj + name);
+        EXPECT_TRUE(oneLine || (HasRun(runs, "1："_sj) && HasRun(runs, name))) << width;
+        double captionBottom = 0, noteTop = 1e9;
+        for (const TextBox& b : TextBoxes(recs)) {
+            const bool note = b.text.find("重なる"_sj) != std::string::npos;
+            const std::string caption = "組合わせｹｰｽ"_sj + "1："_sj + name;
+            if (!note && (b.y > 60 || caption.find(b.text) == std::string::npos)) continue;
+            if (note)
+                noteTop = std::min(noteTop, b.y);
+            else
+                captionBottom = std::max(captionBottom, b.y + b.height);
+            if (!note) EXPECT_LE(b.x + b.length, width) << width << ": " << U(b.text);
+        }
+        EXPECT_LE(captionBottom, noteTop) << width;
+    }
+}
