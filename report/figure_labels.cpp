@@ -26,6 +26,7 @@ struct PlacedLabel {
     std::string text;
     double x, y;         // anchor point, paper mm
     bool fixed = false;  // a mark of the figure, not a value
+    unsigned seen = 0;   // the last search that looked at it
 };
 
 // Placed labels are found through a grid of square cells on the paper, so
@@ -42,6 +43,7 @@ struct LabelState {
     int leftOut = 0;
     std::vector<PlacedLabel> placed;
     std::unordered_map<long long, std::vector<int>> cells;
+    unsigned search = 0;
     std::vector<Segment> segments;
     std::unordered_map<long long, std::vector<int>> segmentCells;
 };
@@ -107,15 +109,21 @@ template <typename F>
 bool AnyNear(const LabelBox& box, F test) {
     LabelState& state = Labels();
     bool found = false;
+    // Each label once, though it lies in several of the cells.
+    const unsigned search = ++state.search;
     ForCells(box, [&](long long key) {
         if (found) return;
         const auto it = state.cells.find(key);
         if (it == state.cells.end()) return;
-        for (int i : it->second)
-            if (test(state.placed[static_cast<std::size_t>(i)])) {
+        for (int i : it->second) {
+            PlacedLabel& other = state.placed[static_cast<std::size_t>(i)];
+            if (other.seen == search) continue;
+            other.seen = search;
+            if (test(other)) {
                 found = true;
                 return;
             }
+        }
     });
     return found;
 }
@@ -289,6 +297,19 @@ LabelBox FigureLabelBox(TextAnchor anchor, double xMm, double yMm, const std::st
 
 bool LabelBoxesOverlap(const LabelBox& a, const LabelBox& b) {
     if (IsEmpty(a) || IsEmpty(b)) return false;
+    // Boxes far apart are told at once by their upright bounds (widened by
+    // the blank a label keeps).
+    const double pad = std::max(a.along, b.along) + kTouching;
+    const double ax0 = std::min({a.x[0], a.x[1], a.x[2], a.x[3]}),
+                 ax1 = std::max({a.x[0], a.x[1], a.x[2], a.x[3]});
+    const double bx0 = std::min({b.x[0], b.x[1], b.x[2], b.x[3]}),
+                 bx1 = std::max({b.x[0], b.x[1], b.x[2], b.x[3]});
+    if (ax1 + pad < bx0 || bx1 + pad < ax0) return false;
+    const double ay0 = std::min({a.y[0], a.y[1], a.y[2], a.y[3]}),
+                 ay1 = std::max({a.y[0], a.y[1], a.y[2], a.y[3]});
+    const double by0 = std::min({b.y[0], b.y[1], b.y[2], b.y[3]}),
+                 by1 = std::max({b.y[0], b.y[1], b.y[2], b.y[3]});
+    if (ay1 + pad < by0 || by1 + pad < ay0) return false;
     return !SeparatedOnEdges(a, b) && !SeparatedOnEdges(b, a);
 }
 
@@ -503,13 +524,22 @@ void SuppressFigureLabels(bool on) { Labels().suppressed = on; }
 void WatchFigureLines(bool on) { G_LineWatcher = on && Labels().active ? WatchedLine : nullptr; }
 
 std::vector<std::pair<double, double>> NearbyShifts(double stepX, double stepY, int rings) {
+    // The grid's points in steps, nearest first, worked out once for each
+    // size: a figure asks for them for every label that has to look round.
+    rings = std::clamp(rings, 0, 40);
+    static std::vector<std::vector<std::pair<int, int>>> sorted(41);
+    std::vector<std::pair<int, int>>& grid = sorted[static_cast<std::size_t>(rings)];
+    if (grid.empty()) {
+        for (int i = -rings; i <= rings; ++i)
+            for (int j = -rings; j <= rings; ++j) grid.push_back({i, j});
+        std::stable_sort(grid.begin(), grid.end(), [](const auto& a, const auto& b) {
+            return a.first * a.first + a.second * a.second <
+                   b.first * b.first + b.second * b.second;
+        });
+    }
     std::vector<std::pair<double, double>> out;
-    for (int i = -rings; i <= rings; ++i)
-        for (int j = -rings; j <= rings; ++j) out.push_back({i * stepX, j * stepY});
-    std::stable_sort(out.begin(), out.end(), [&](const auto& a, const auto& b) {
-        return std::hypot(a.first / stepX, a.second / stepY) <
-               std::hypot(b.first / stepX, b.second / stepY);
-    });
+    out.reserve(grid.size());
+    for (const auto& [i, j] : grid) out.push_back({i * stepX, j * stepY});
     return out;
 }
 
