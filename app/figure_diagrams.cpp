@@ -105,17 +105,36 @@ void DistanceText(double px, double py, double x, double len, double a, double v
     const bool pos = value >= 0;
     const std::string left = FormatStr("←%0.3f"_sj.c_str(), d),
                       right = FormatStr("%0.3f→"_sj.c_str(), d);
+    // Through the figure's placement like every other text: left out (and
+    // counted) where it would cover a value or cross a line.
+    using A = TextAnchor;
     if (!turned) {
         if (!nearI)
-            (pos ? G_TextBL : G_TextTL)(px, py, left);
+            G_FigureLabel(pos ? A::BL : A::TL, px, py, left);
         else
-            (pos ? G_TextBR : G_TextTR)(px, py, right);
+            G_FigureLabel(pos ? A::BR : A::TR, px, py, right);
     } else {
         if (!nearI)
-            (pos ? G_TextTR : G_TextBR)(px, py, right);
+            G_FigureLabel(pos ? A::TR : A::BR, px, py, right);
         else
-            (pos ? G_TextTL : G_TextBL)(px, py, left);
+            G_FigureLabel(pos ? A::TL : A::BL, px, py, left);
     }
+}
+
+// The three values of a node (displacements or reactions) as one block,
+// stacked above the node from `first` lines up, or below it from -first
+// lines down. The block moves to the nearest place where it covers no
+// other text and no member or support glyph crosses it; it is never left
+// out, as the node's values stand nowhere else in the figure.
+void NodeValues(double x, double y, const std::string (&t)[3], int first, double wh) {
+    std::vector<LabelLine> block;
+    for (int r = 0; r < 3; ++r) {
+        if (first > 0)
+            block.push_back({TextAnchor::BC, x, y + (first - r) * wh, t[r]});
+        else
+            block.push_back({TextAnchor::TC, x, y + (first - r) * wh, t[r]});
+    }
+    G_FigureLabelGroup(block, NearbyShifts(wh / 2, wh / 2, 12), LabelRank::Governing);
 }
 
 }  // namespace
@@ -269,8 +288,10 @@ void DrawMSNDiagram(const FrameResults& results, const FrameModel& model, int ca
     for (const PendingLabel& p : pending) {
         const double xi = p.xi, yi = p.yi, xj = p.xj, yj = p.yj, memberLen = p.len;
         const double a = SafeAtan2(yj - yi, xj - xi);
-        const bool flat = std::fabs(xj - xi) > std::fabs(yj - yi);
-        const bool forward = flat ? xj >= xi : yi >= yj;
+        // The values stand across the member and read upright: turned by
+        // 180 degrees where the member's normal points left (a member
+        // rising to the right had its values at 120 degrees, upside down).
+        const bool forward = std::fabs(std::sin(a)) < 0.01 ? xj >= xi : std::sin(a) < 0;
         const double v = p.value, x = p.pos;
         double px = xi + x * std::cos(a), py = yi + x * std::sin(a);
         double lx = px, ly = py;
@@ -285,18 +306,38 @@ void DrawMSNDiagram(const FrameResults& results, const FrameModel& model, int ca
         const double ahead = std::clamp(memberLen - x, 0.0, reach),
                      behind = std::clamp(x, 0.0, reach);
         const LabelRank rank = p.rank == 0 ? LabelRank::Governing : LabelRank::Lesser;
+        // A value whose curve lies on the other side of the member stands
+        // beside the member; where that side is taken (a row of load arrows
+        // over a beam) it stands beyond the curve's end instead, on the
+        // curve's side, reading the same way.
+        const bool across = v * sign < 0 && std::fabs(v * f) > 1e-12;
+        const double cx = px - v * f * std::sin(a), cy = py + v * f * std::cos(a);
+        auto put = [&](TextAnchor home, TextAnchor beyond, const std::string& text) {
+            if (!across) {
+                G_FigureLabel(home, lx, ly, text, std::cos(a), std::sin(a), ahead, behind, rank);
+                return;
+            }
+            if (G_FigureLabel(home, lx, ly, text, std::cos(a), std::sin(a), ahead, behind,
+                              LabelRank::Attempt))
+                return;
+            G_FigureLabel(beyond, cx, cy, text, std::cos(a), std::sin(a), ahead, behind, rank);
+        };
         if (forward) {
             DiagramFont(a * 180 / kPi + 90);
-            G_FigureLabel(first  ? TextAnchor::TL
-                          : last ? TextAnchor::BL
-                                 : TextAnchor::ML,
-                          lx, ly, p.text + p.label, std::cos(a), std::sin(a), ahead, behind, rank);
+            if (first)
+                put(TextAnchor::TL, TextAnchor::TR, p.text + p.label);
+            else if (last)
+                put(TextAnchor::BL, TextAnchor::BR, p.text + p.label);
+            else
+                put(TextAnchor::ML, TextAnchor::MR, p.text + p.label);
         } else {
             DiagramFont(a * 180 / kPi - 90);
-            G_FigureLabel(first  ? TextAnchor::BR
-                          : last ? TextAnchor::TR
-                                 : TextAnchor::MR,
-                          lx, ly, p.label + p.text, std::cos(a), std::sin(a), ahead, behind, rank);
+            if (first)
+                put(TextAnchor::BR, TextAnchor::BL, p.label + p.text);
+            else if (last)
+                put(TextAnchor::TR, TextAnchor::TL, p.label + p.text);
+            else
+                put(TextAnchor::MR, TextAnchor::ML, p.label + p.text);
         }
         // 7. Distance of a named point from the nearer end, on screen.
         if (screen && !p.label.empty() && 200 * wh < memberLen && x >= 0.001 &&
@@ -355,12 +396,13 @@ void DrawDisplacements(const FrameResults& results, const FrameModel& model, int
             py = qy;
             if (rm.pointKind[k] == 2 && k > 1 && k < n) {
                 const std::string t = FormatStr(" %0.5f ", Rounded(w, 0.00001));
+                const double reach = 2 * wh;
                 if (std::cos((chord + 90) * kPi / 180 - 0.01) > 0) {
                     DiagramFont(chord + 90);
-                    G_TextML(qx, qy, t);
+                    G_FigureLabel(TextAnchor::ML, qx, qy, t, jx - ix, jy - iy, reach, reach);
                 } else {
                     DiagramFont(chord - 90);
-                    G_TextMR(qx, qy, t);
+                    G_FigureLabel(TextAnchor::MR, qx, qy, t, jx - ix, jy - iy, reach, reach);
                 }
             }
         }
@@ -372,12 +414,7 @@ void DrawDisplacements(const FrameResults& results, const FrameModel& model, int
         const std::string t[3] = {FormatStr("%8.5fx", Rounded(rc.nodes[k].dx, 0.00001)),
                                   FormatStr("%8.5fy", Rounded(rc.nodes[k].dy, 0.00001)),
                                   FormatStr("%8.5fa", Rounded(rc.nodes[k].dt, 0.00001))};
-        for (int r = 0; r < 3; ++r) {
-            if (y > 0.1)
-                G_TextBC(x, y + (4 - r) * wh, t[r]);
-            else
-                G_TextTC(x, y - (2 + r) * wh, t[r]);
-        }
+        NodeValues(x, y, t, y > 0.1 ? 4 : -2, wh);
     }
 }
 
@@ -397,11 +434,6 @@ void DrawReactions(const FrameResults& results, const FrameModel& model, int cas
         const std::string t[3] = {FormatStr("%8.3f", Rounded(row.rx, 0.001)),
                                   FormatStr("%8.3f", Rounded(row.ry, 0.001)),
                                   FormatStr("%8.3f", Rounded(row.rm, 0.001))};
-        for (int i = 0; i < 3; ++i) {
-            if (y > 0.1)
-                G_TextBC(x, y + (4 - i) * wh, t[i]);
-            else
-                G_TextTC(x, y - (3 + i) * wh, t[i]);
-        }
+        NodeValues(x, y, t, y > 0.1 ? 4 : -3, wh);
     }
 }

@@ -14,6 +14,7 @@
 #include "report/annotation.h"
 #include "report/figure_labels.h"
 #include "report/graphics.h"
+#include "report/page_pool.h"
 #include "report/text_draw.h"
 
 namespace {
@@ -61,6 +62,13 @@ void Font(const LoadPen& p, double angle) { SetFontMm(p.th, p.tw, angle, 0); }
 // same place, one blank apart.
 constexpr double kLabelReach = 6.0;
 
+// Where its place along the member is taken (the load's own arrows, a
+// neighbour's value): anywhere within three text heights of it, nearest
+// first, before it is left out.
+void NearLabel(TextAnchor anchor, double x, double y, const std::string& t, double wh) {
+    G_FigureLabelGroup({{anchor, x, y, t}}, NearbyShifts(wh / 2, wh / 2, 6), LabelRank::Lesser);
+}
+
 // A load's value label; it keeps clear of the figure's other labels by
 // moving along the direction theta (its member).
 void Label(const LoadPen& p, TextAnchor anchor, Pt at, const std::string& t, double theta) {
@@ -74,7 +82,8 @@ void Label(const LoadPen& p, TextAnchor anchor, Pt at, const std::string& t, dou
         ahead = std::clamp(length - along, 0.0, reach);
         behind = std::clamp(along, 0.0, reach);
     }
-    G_FigureLabel(anchor, at.x, at.y, t, c, s, ahead, behind);
+    if (!G_FigureLabel(anchor, at.x, at.y, t, c, s, ahead, behind, LabelRank::Attempt))
+        NearLabel(anchor, at.x, at.y, t, p.wh);
 }
 
 void BlueArrow(const LoadPen& p, Pt at, double angle) {
@@ -503,7 +512,10 @@ std::vector<LoadRecord> LoadPartsToDraw(const FrameModel& model, const LoadRecor
 
 }  // namespace
 
-void DrawLoadCase(FrameModel& model, int loadCaseIndex, int filter, double scale) {
+namespace {
+
+void LoadCaseFigure(FrameModel& model, int loadCaseIndex, int filter, double scale,
+                    bool obstaclesOnly) {
     if (loadCaseIndex < 0 || loadCaseIndex > std::min(model.loadCaseCount, kMaxLoadCases)) return;
     LoadCase& lc = model.loadCases[loadCaseIndex];
     LoadPen p;
@@ -522,22 +534,57 @@ void DrawLoadCase(FrameModel& model, int loadCaseIndex, int filter, double scale
         for (const LoadRecord& r : LoadPartsToDraw(model, lc.loads[k])) {
             LoadPlace at;
             if (!PlaceLoad(model, r, fullHeight, lc.maxLoad, at)) continue;
-            if (std::fabs(std::cos(at.theta)) > 0.01)
-                p.rows.push_back(VerticalRowBox(p, at.s, at.e, at.hI, at.hJ));
+            if (std::fabs(std::cos(at.theta)) <= 0.01) continue;
+            p.rows.push_back(VerticalRowBox(p, at.s, at.e, at.hI, at.hJ));
+            // No value stands inside a row (between its arrows it read as
+            // part of the load), whichever load it belongs to.
+            const Box& b = p.rows.back();
+            if (filter == 0) AddFigureObstacleBox(b.x0, b.y0, b.x1, b.y1);
         }
     }
-    for (int k = 1; k <= count; ++k) {
-        if (filter != 0 && k != filter) continue;
-        if (!NonZero(lc.loads[k])) continue;
-        for (const LoadRecord& r : LoadPartsToDraw(model, lc.loads[k])) {
-            if (!NonZero(r)) continue;
-            G_SetLineWidth(1);
-            G_SetArrowSize(0.5);
-            DrawOneLoad(model, r, p, fullHeight, lc.maxLoad);
+    auto drawAll = [&] {
+        for (int k = 1; k <= count; ++k) {
+            if (filter != 0 && k != filter) continue;
+            if (!NonZero(lc.loads[k])) continue;
+            for (const LoadRecord& r : LoadPartsToDraw(model, lc.loads[k])) {
+                if (!NonZero(r)) continue;
+                G_SetLineWidth(1);
+                G_SetArrowSize(0.5);
+                DrawOneLoad(model, r, p, fullHeight, lc.maxLoad);
+            }
         }
+    };
+    if (filter == 0 && FigureLabelsActive()) {
+        // Every load's lines are obstacles to every value: first drawn
+        // unseen, without values, so that no value placed next crosses a
+        // row or an arrow, whichever load it belongs to (a diagram value in
+        // a row of arrows read as part of the load, "-20.000中央").
+        TCanvas* canvas = CurrentGraphics.canvas;
+        const bool recording = PoolRecording;
+        CurrentGraphics.canvas = nullptr;
+        PoolRecording = false;
+        SuppressFigureLabels(true);
+        WatchFigureLines(true);
+        drawAll();
+        WatchFigureLines(false);
+        SuppressFigureLabels(false);
+        PoolRecording = recording;
+        CurrentGraphics.canvas = canvas;
     }
+    if (obstaclesOnly) return;
+    drawAll();
     G_SetLineColor(p.colour);
     G_SetLineWidth(1);
+}
+
+}  // namespace
+
+void DrawLoadCase(FrameModel& model, int loadCaseIndex, int filter, double scale) {
+    LoadCaseFigure(model, loadCaseIndex, filter, scale, false);
+}
+
+void AddLoadCaseObstacles(FrameModel& model, int loadCaseIndex, double scale) {
+    if (FigureLabelsActive()) LoadCaseFigure(model, loadCaseIndex, 0, scale, true);
 }
 
 void PlaceLoadValueLabels(double u, double fontHeight, double fontWidth, double angle, double sx,
@@ -555,8 +602,9 @@ void PlaceLoadValueLabels(double u, double fontHeight, double fontWidth, double 
     auto label = [&](TextAnchor anchor, double x, double y, const std::string& t) {
         const double reach = kLabelReach * std::fabs(MmLenToWorldX(fontHeight));
         const double along = (x - sx) * c + (y - sy) * s;
-        G_FigureLabel(anchor, x, y, t, c, s, std::clamp(hi - along, 0.0, reach),
-                      std::clamp(along - lo, 0.0, reach));
+        if (!G_FigureLabel(anchor, x, y, t, c, s, std::clamp(hi - along, 0.0, reach),
+                           std::clamp(along - lo, 0.0, reach), LabelRank::Attempt))
+            NearLabel(anchor, x, y, t, std::fabs(MmLenToWorldY(fontHeight)));
     };
     auto turned = [&](double x, double y, double offset, const std::string& t) {
         const double phi = deg + 90 + (offset >= 0 ? 180 : 0);

@@ -12,6 +12,10 @@ struct LoadCase;
 // load n. scale 1 draws the largest load 5 mm (6 px x 5 on the screen) high.
 // Raises the case's maxLoad to at least 0.1.
 void DrawLoadCase(FrameModel& model, int loadCaseIndex, int filter, double scale);
+// Inside a figure of labels: the lines of the case's loads, as DrawLoadCase
+// would draw them, become obstacles without being drawn, so that the
+// numbers placed before the loads (node and member numbers) keep off them.
+void AddLoadCaseObstacles(FrameModel& model, int loadCaseIndex, double scale);
 
 // Value labels of a distributed load from (sx, sy) to (ex, ey); u is the
 // world length of one mm (one text unit), angle the load's direction in

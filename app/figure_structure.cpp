@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <cstdio>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "model/analysis_driver.h"
 #include "model/expansion.h"
@@ -214,6 +216,8 @@ void DrawMember(const FrameModel& model, int index) {
     double xi, yi, xj, yj;
     GetMemberEnds(model, xi, yi, xj, yj, index);
     G_Line(xi, yi, xj, yj, 0, 1);
+    // No label of the figure stands across a member.
+    AddFigureObstacle(xi, yi, xj, yj);
 }
 
 void DrawMembers(const FrameModel& model) {
@@ -231,12 +235,14 @@ void DrawRigidZones(const FrameModel& model, double lineWeight) {
         if (ri != 0) {
             const double px = xi + ri * (xj - xi) / len, py = yi + ri * (yj - yi) / len;
             G_Line(xi, yi, px, py, 0, 1);
+            AddFigureObstacle(xi, yi, px, py);
             DrawRigidZoneLabel(xi, yi, px, py);
         }
         if (rj != 0) {
             const double qx = xi + (m.length - rj) * (xj - xi) / len;
             const double qy = yi + (m.length - rj) * (yj - yi) / len;
             G_Line(qx, qy, xj, yj, 0, 1);
+            AddFigureObstacle(qx, qy, xj, yj);
             DrawRigidZoneLabel(qx, qy, xj, yj);
         }
     }
@@ -253,12 +259,13 @@ void DrawRigidZoneLabel(double x1, double y1, double x2, double y2) {
     double deg = Round0(ang * 180 / kPi);
     if (deg < 0) deg += 360;
     const double mx = (x1 + x2) / 2, my = (y1 + y2) / 2;
+    // A mark of the figure: the node numbers and values keep clear of it.
     if (std::cos(ang) > -0.01) {
         SetPlainFontMm(h, deg);
-        G_TextBC(mx, my, text);
+        G_FixedFigureLabel(TextAnchor::BC, mx, my, text);
     } else {
         SetPlainFontMm(h, deg + 180);
-        G_TextTC(mx, my, text);
+        G_FixedFigureLabel(TextAnchor::TC, mx, my, text);
     }
 }
 
@@ -277,8 +284,9 @@ void DrawSupportSymbols(const FrameModel& model, int supportCaseIndex, double te
         double x, y;
         if (GetNodeXYByNo(model, x, y, en.nodeNo) == 0) continue;  // no such node: nothing to mark
         SetPlainFontMm(textHeight, 0);
+        // The glyphs are marks of the figure: values keep off them.
         auto below = [&](const std::string& glyph, double d) {
-            G_TextTC(x, y - (gap + d) * mm, glyph);
+            G_FixedFigureLabel(TextAnchor::TC, x, y - (gap + d) * mm, glyph);
         };
         switch (en.code) {
             case 0:
@@ -293,8 +301,8 @@ void DrawSupportSymbols(const FrameModel& model, int supportCaseIndex, double te
             case 3: {
                 const double side = x >= 0.001 ? 1.0 : -1.0;
                 SetPlainFontMm(textHeight, side > 0 ? 90 : -90);
-                G_TextTC(x + side * (gap + 0.6) * mm, y, "△"_sj);
-                G_TextTC(x + side * (gap + 0.9) * mm, y, "＿"_sj);
+                G_FixedFigureLabel(TextAnchor::TC, x + side * (gap + 0.6) * mm, y, "△"_sj);
+                G_FixedFigureLabel(TextAnchor::TC, x + side * (gap + 0.9) * mm, y, "＿"_sj);
                 break;
             }
             case 4:
@@ -349,11 +357,37 @@ void DrawSectionLabel(const FrameModel& model, int index) {
     double xi, yi, xj, yj;
     GetMemberEnds(model, xi, yi, xj, yj, index);
     const double mx = (xi + xj) / 2, my = (yi + yj) / 2;
-    // Fixed in a figure, so the member number drawn after them moves aside
-    // instead of being written over them.
-    G_FixedFigureLabel(TextAnchor::MC, mx, my + d, FormatStr("%9.3eA", a));
-    G_FixedFigureLabel(TextAnchor::MC, mx, my, FormatStr("%9.3eI", inertia));
-    G_FixedFigureLabel(TextAnchor::MC, mx, my - d, FormatStr("%9.3eE", e));
+    const std::string lines[3] = {FormatStr("%9.3eA", a), FormatStr("%9.3eI", inertia),
+                                  FormatStr("%9.3eE", e)};
+    // The block of three lines stands beside its member, on the side away
+    // from the member number: centred on the member line it was struck
+    // through (and unreadable under a thick member line).
+    const double th = SafeAtan2(yj - yi, xj - xi);
+    double nx = -std::sin(th), ny = std::cos(th);  // a normal of the member
+    if (std::fabs(std::sin(th)) < 0.001) {
+        // Level: the number hangs below a member drawn left to right.
+        if ((std::cos(th) > 0) != (ny < 0)) nx = -nx, ny = -ny;
+    } else if ((mx < 0.5) != (nx < 0)) {
+        // The number stands right of a member left of x = 0.5, else left.
+        nx = -nx, ny = -ny;
+    }
+    std::size_t longest = 0;
+    for (const std::string& t : lines) longest = std::max(longest, t.size());
+    const double halfW = 0.5 * std::fabs(MmLenToWorldX(longest * CurrentFont.width));
+    const double halfH = 1.5 * d;
+    // The block's centre so far out along the normal that its nearest
+    // corner keeps a quarter line from the member line.
+    const double out = halfW * std::fabs(nx) + halfH * std::fabs(ny) + d / 4;
+    const double cx = mx + out * nx, cy = my + out * ny;
+    std::vector<LabelLine> block;
+    for (int k = 0; k < 3; ++k) block.push_back({TextAnchor::MC, cx, cy + (1 - k) * d, lines[k]});
+    // Where another text stands there: further out, or along the member,
+    // nearest first.
+    const double ux = std::cos(th), uy = std::sin(th);
+    std::vector<std::pair<double, double>> shifts;
+    for (const auto& [a, b] : NearbyShifts(d / 2, d / 2, 8))
+        if (b >= 0) shifts.push_back({a * ux + b * nx, a * uy + b * ny});
+    G_FigureLabelGroup(block, shifts, LabelRank::Mark);
 }
 
 void DrawSectionLabels(const FrameModel& model) {
@@ -382,13 +416,20 @@ void DrawMemberNumber(const FrameModel& model, int index) {
         anchor = TextAnchor::TC;
         y = my + d / 9;
     }
-    // In a figure the number keeps clear of the section texts and other
-    // labels by moving along its member, up to just short of either end;
-    // where no place is free it stays at the midpoint all the same, as a
-    // member must never lose its number.
-    const double reach = 0.4 * Distance(xi, yi, xj, yj);
-    if (!G_FigureLabel(anchor, x, y, text, xj - xi, yj - yi, reach, reach))
-        G_FixedFigureLabel(anchor, x, y, text);
+    // In a figure the number keeps clear of the section texts, the other
+    // labels and the lines by moving along its member, up to just short of
+    // either end; where no place is free it stays at the midpoint all the
+    // same, as a member must never lose its number (nor is it counted as a
+    // value left out).
+    // First along the member, nearest first, then anywhere near.
+    const double len = Distance(xi, yi, xj, yj);
+    const double reach = 0.4 * len, ux = len > 0 ? (xj - xi) / len : 0,
+                 uy = len > 0 ? (yj - yi) / len : 0;
+    std::vector<std::pair<double, double>> shifts{{0, 0}};
+    for (double t = d / 4; t <= reach; t += d / 4)
+        for (double sgn : {1.0, -1.0}) shifts.push_back({sgn * t * ux, sgn * t * uy});
+    for (const auto& s : NearbyShifts(d / 2, d / 2, 8)) shifts.push_back(s);
+    G_FigureLabelGroup({{anchor, x, y, text}}, shifts, LabelRank::Mark);
 }
 
 void DrawMemberNumbers(const FrameModel& model) {
@@ -396,8 +437,12 @@ void DrawMemberNumbers(const FrameModel& model) {
 }
 
 void DrawNodes(const FrameModel& model, int markerSize) {
-    for (int i = 1; i <= Nodes(model); ++i)
-        G_Marker(model.nodes[i].x, model.nodes[i].y, markerSize, 0x800000, 1);
+    const double r = std::fabs(DevLenToWorldX(markerSize * 0.5 + 1));
+    for (int i = 1; i <= Nodes(model); ++i) {
+        const double x = model.nodes[i].x, y = model.nodes[i].y;
+        G_Marker(x, y, markerSize, 0x800000, 1);
+        AddFigureObstacleBox(x - r, y - r, x + r, y + r);
+    }
 }
 
 void DrawNodeNumbers(const FrameModel& model) {
@@ -419,13 +464,32 @@ void DrawNodeNumbers(const FrameModel& model) {
     for (int i = 1; i <= n; ++i) {
         const double x = model.nodes[i].x, y = model.nodes[i].y;
         const std::string text = FormatStr("%d", model.nodes[i].no);
-        // Load and diagram values drawn later keep clear of the numbers.
+        // Its own place first (above the top floor, below the base, right
+        // of the others), then around the node, nearest first, clear of
+        // the members, rigid zones, markers and support glyphs already
+        // drawn; the values drawn later keep clear of it.
+        const double half = 0.5 * std::fabs(MmLenToWorldX(text.size() * CurrentFont.width));
+        const double up = d / 4 + d / 2, down = d / 3 + d / 2, side = d / 2 + half;
+        std::vector<std::pair<double, double>> spots;
         if (y > ymax - 0.001)
-            G_FixedFigureLabel(TextAnchor::BC, x, y + d / 4, text);
+            spots.push_back({0, up});
         else if (y < ymin + 0.001)
-            G_FixedFigureLabel(TextAnchor::TC, x, y - d / 3, text);
+            spots.push_back({0, -down});
         else
-            G_FixedFigureLabel(TextAnchor::ML, x + d / 2, y, text);
+            spots.push_back({side, 0});
+        for (int ring = 1; ring <= 3; ++ring) {
+            const double k = 1 + 0.6 * (ring - 1);
+            for (const auto& [dx, dy] : std::vector<std::pair<double, double>>{{side, 0},
+                                                                               {0, up},
+                                                                               {-side, 0},
+                                                                               {0, -down},
+                                                                               {side, up},
+                                                                               {-side, up},
+                                                                               {side, -down},
+                                                                               {-side, -down}})
+                spots.push_back({k * dx, k * dy});
+        }
+        G_FigureLabelGroup({{TextAnchor::MC, x, y, text}}, spots, LabelRank::Mark);
     }
 }
 
@@ -441,7 +505,10 @@ void DrawViewPoints(const FrameModel& model) {
         const int n = CheckedCount(vm.count, kMaxViewPoints);
         for (int k = 1; k <= n; ++k) {
             const double s = vm.dist[k] / len;
-            G_Marker(xi + s * (xj - xi), yi + s * (yj - yi), 5, 0xFF00FF, 0);
+            const double px = xi + s * (xj - xi), py = yi + s * (yj - yi);
+            G_Marker(px, py, 5, 0xFF00FF, 0);
+            const double r = std::fabs(DevLenToWorldX(3.5));
+            AddFigureObstacleBox(px - r, py - r, px + r, py + r);
         }
     }
 }

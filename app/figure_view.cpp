@@ -144,11 +144,12 @@ void DrawPinEnds(const FrameModel& model) {
     }
 }
 
-void DrawLoads(const FigureContext& ctx, FrameModel& model) {
+// The figure's copy of the case on show in load slot 0 (merged when asked)
+// and its drawing scale; false when no case is on show.
+bool PrepareLoads(const FigureContext& ctx, FrameModel& model, double& s) {
     const int c = FindLoadCaseIndex(model, ctx.selection.loadCase);
-    if (ctx.selection.loadCase == 0 || c <= 0) return;
-    const double s =
-        2 * DiagramScale.value *
+    if (ctx.selection.loadCase == 0 || c <= 0) return false;
+    s = 2 * DiagramScale.value *
         std::pow(FigureView.fitPixelWorld / std::max(std::fabs(DevLenToWorldX(1)), 1e-300), 0.7);
     const bool merge = ctx.switches.LoadsMerged();
     LoadCache& cache = Cache();
@@ -172,6 +173,13 @@ void DrawLoads(const FigureContext& ctx, FrameModel& model) {
         cache.merged = merge;
         cache.valid = true;
     }
+    return true;
+}
+
+void DrawLoads(const FigureContext& ctx, FrameModel& model) {
+    double s = 0;
+    if (!PrepareLoads(ctx, model, s)) return;
+    const bool merge = ctx.switches.LoadsMerged();
     G_SetLineColor(0);
     DrawLoadCase(model, 0, 0, s);
     if (!merge && ctx.currentLoadRow > 0) {
@@ -198,6 +206,52 @@ int ShownCase(const FigureContext& ctx, const FrameModel& model, const FrameResu
     name = model.combinations[k].name;
     const int index = ComboBlockIndex(r, k);
     return index < kResultCaseSlots ? index : 0;
+}
+
+// The bottom of the caption lines, pixels.
+int CaptionBottom = 0;
+
+// The caption in its font's own widths, never narrowed: the kind, then
+// the case's number and name in red. A name too long for the line takes a
+// smaller font, and then a second line. The name is the user's text and is
+// drawn as typed ("~$#%.%" stays so).
+void DrawCaption(const std::string& kind, const std::string& number, const std::string& name) {
+    TCanvas* c = G_GetCanvas();
+    if (!c) return;
+    // Each character at the font's own advance (a character at a time, as
+    // the recording takes texts), every byte as it is.
+    auto text = [&](int x, int y, const std::string& t) {
+        for (std::size_t k = 0; k < t.size();) {
+            const std::size_t n =
+                IsLeadByte(static_cast<unsigned char>(t[k])) && k + 1 < t.size() ? 2 : 1;
+            DevTextOut(x + (k == 0 ? 0 : c->TextWidth(t.substr(0, k))), y, t.substr(k, n));
+            k += n;
+        }
+    };
+    const int right = c->ClipRect().right - 8;
+    const int x0 = 48, nameX = 144;
+    int size = 16;
+    auto fits = [&](int px) {
+        SetFontPx(px, px / 2, 0, 0);
+        return std::max(x0 + c->TextWidth(kind) + px / 2, nameX) + c->TextWidth(number + name) <=
+               right;
+    };
+    if (!fits(16)) size = 12;
+    const bool oneLine = fits(size);
+    SetTextColor(0);
+    text(x0, 4, kind);
+    SetTextColor(0xFF0000);
+    int x = std::max(x0 + c->TextWidth(kind) + size / 2, nameX);
+    int y = 4;
+    if (!oneLine) {
+        // A second line, from the kind's left.
+        text(x, y, number);
+        y += size + 2;
+        text(x0, y, name);
+    } else {
+        text(x, y, number + name);
+    }
+    CaptionBottom = y + size;
 }
 
 void DrawResults(const FigureContext& ctx, const FrameModel& model) {
@@ -229,11 +283,8 @@ void DrawResults(const FigureContext& ctx, const FrameModel& model) {
         DrawReactions(*r, model, index);
     }
     // 16. Caption.
-    SetFontPx(16, 8, 0, 0);
-    SetTextColor(0);
-    DevTextCells(48, 4, 8, 0, combination ? "組合わせｹｰｽ"_sj : "　荷重ｹｰｽ　"_sj);
-    SetTextColor(0xFF0000);
-    DevTextCells(144, 4, 8, 0, FormatStr("%d："_sj.c_str(), number) + name);
+    DrawCaption(combination ? "組合わせｹｰｽ"_sj : "　荷重ｹｰｽ　"_sj,
+                FormatStr("%d："_sj.c_str(), number), name);
 }
 
 }  // namespace
@@ -269,6 +320,13 @@ void PaintFigure(const FigureContext& ctx, TBitmap& bitmap, int width, int heigh
     CurrentGraphics.canvas = &bitmap.Canvas();
     G_ClearPage(kScreenBackground);
     G_SetLineWidth(1);
+    // Every text of the figure goes through one placement: the members,
+    // support glyphs, rigid zones and markers are registered as they are
+    // drawn, and no label drawn after them stands across them or over
+    // another label; those that find no free place show again when the
+    // view is zoomed in.
+    CaptionBottom = 0;
+    BeginFigureLabels();
     if (sw.Section()) DrawMemberBands(model);                    // 2.
     if (sw.Supports()) DrawSpringMembers(model, ctx.selection);  // 3.
     DrawSelection(model, ctx.selection);                         // 4.
@@ -278,6 +336,7 @@ void PaintFigure(const FigureContext& ctx, TBitmap& bitmap, int width, int heigh
     G_SetLineWidth(sw.MemberThick() ? 3 : 1);  // 6.
     G_SetLineColor(sw.MemberThick() || !sw.Section() ? 0 : 0xC0C0C0);
     DrawMembers(model);
+    PoolSetBrushStyle(G_GetCanvas(), bsClear);
     if (sw.Supports()) {  // 7.
         double th, tw, wh, ww;
         SetDiagramTextSize(th, tw, wh, ww);
@@ -287,10 +346,18 @@ void PaintFigure(const FigureContext& ctx, TBitmap& bitmap, int width, int heigh
             DrawSupportSymbols(model, s, th * 1.33, sw.NodeNumbers() ? 4 : 0);
         }
     }
-    // Load and diagram values keep clear of each other and of the node
-    // numbers; those that find no free place show again when the view is
-    // zoomed in.
-    BeginFigureLabels();
+    if (model.rigidZoneSwitch == 1) {  // 9.
+        G_SetLineColor(0x008000);
+        SetTextColor(0x008000);
+        DrawRigidZones(model, sw.MemberThick() ? 5 : 3);
+    }
+    G_SetLineWidth(1);  // 10.
+    DrawNodes(model, 7);
+    DrawPinEnds(model);                          // 11.
+    if (sw.ViewPoints()) DrawViewPoints(model);  // 12.
+    double loadScale = 0;
+    if (sw.Loads() && PrepareLoads(ctx, model, loadScale))
+        AddLoadCaseObstacles(model, 0, loadScale);
     PoolSetBrushStyle(G_GetCanvas(), bsClear);  // 8.
     if (sw.Section() && sw.SectionText()) {
         SetTextColor(0);
@@ -304,15 +371,6 @@ void PaintFigure(const FigureContext& ctx, TBitmap& bitmap, int width, int heigh
         SetFontDevPx(12, 6, 2.0, 1.0, 0, 0);
         DrawNodeNumbers(model);
     }
-    if (model.rigidZoneSwitch == 1) {  // 9.
-        G_SetLineColor(0x008000);
-        SetTextColor(0x008000);
-        DrawRigidZones(model, sw.MemberThick() ? 5 : 3);
-    }
-    G_SetLineWidth(1);  // 10.
-    DrawNodes(model, 7);
-    DrawPinEnds(model);                          // 11.
-    if (sw.ViewPoints()) DrawViewPoints(model);  // 12.
     G_SetLineWidth(1);
     if (sw.Loads()) DrawLoads(ctx, model);  // 13.-14.
     DrawResults(ctx, model);                // 15.-16.
@@ -322,7 +380,8 @@ void PaintFigure(const FigureContext& ctx, TBitmap& bitmap, int width, int heigh
     if (leftOut > 0) {
         SetFontPx(12, 6, 0, 0);
         SetTextColor(0);
-        DevTextCells(48, 24, 6, 0, LeftOutNote(leftOut) + "（拡大で表示）"_sj);
+        DevTextCells(48, std::max(24, CaptionBottom + 4), 6, 0,
+                     LeftOutNote(leftOut) + "（拡大で表示）"_sj);
     }
     DrawRulers(width, height, ctx.ctrlHeld);  // 17.
 }

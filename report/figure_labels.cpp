@@ -26,17 +26,26 @@ struct PlacedLabel {
     std::string text;
     double x, y;         // anchor point, paper mm
     bool fixed = false;  // a mark of the figure, not a value
+    unsigned seen = 0;   // the last search that looked at it
 };
 
 // Placed labels are found through a grid of square cells on the paper, so
 // that a figure with thousands of values stays quick to draw.
 constexpr double kCellMm = 8.0;
 
+struct Segment {
+    double x1, y1, x2, y2;  // paper mm
+};
+
 struct LabelState {
     bool active = false;
+    bool suppressed = false;
     int leftOut = 0;
     std::vector<PlacedLabel> placed;
     std::unordered_map<long long, std::vector<int>> cells;
+    unsigned search = 0;
+    std::vector<Segment> segments;
+    std::unordered_map<long long, std::vector<int>> segmentCells;
 };
 
 // The grid cells (as keys) that the box's bounding rectangle touches.
@@ -100,15 +109,21 @@ template <typename F>
 bool AnyNear(const LabelBox& box, F test) {
     LabelState& state = Labels();
     bool found = false;
+    // Each label once, though it lies in several of the cells.
+    const unsigned search = ++state.search;
     ForCells(box, [&](long long key) {
         if (found) return;
         const auto it = state.cells.find(key);
         if (it == state.cells.end()) return;
-        for (int i : it->second)
-            if (test(state.placed[static_cast<std::size_t>(i)])) {
+        for (int i : it->second) {
+            PlacedLabel& other = state.placed[static_cast<std::size_t>(i)];
+            if (other.seen == search) continue;
+            other.seen = search;
+            if (test(other)) {
                 found = true;
                 return;
             }
+        }
     });
     return found;
 }
@@ -144,9 +159,42 @@ LabelBox WithRoom(LabelBox box) {
 
 // A place is free when the text, with the blank it keeps, covers no placed
 // label (marks are placed with their room).
+bool CrossedByLine(const LabelBox& box) {
+    LabelState& state = Labels();
+    if (state.segments.empty()) return false;
+    bool found = false;
+    ForCells(box, [&](long long key) {
+        if (found) return;
+        const auto it = state.segmentCells.find(key);
+        if (it == state.segmentCells.end()) return;
+        for (int i : it->second) {
+            const Segment& g = state.segments[static_cast<std::size_t>(i)];
+            if (SegmentCrossesLabel(box, g.x1, g.y1, g.x2, g.y2)) {
+                found = true;
+                return;
+            }
+        }
+    });
+    return found;
+}
+
 bool Free(const LabelBox& box) {
-    return !AnyNear(box,
-                    [&](const PlacedLabel& other) { return LabelBoxesOverlap(box, other.box); });
+    return !AnyNear(box, [&](const PlacedLabel& other) {
+        return LabelBoxesOverlap(box, other.box);
+    }) && !CrossedByLine(box);
+}
+
+// A mark keeps its room from the labels; lines may pass by that room.
+bool FreeMark(const LabelBox& box) {
+    const LabelBox room = WithRoom(box);
+    return !AnyNear(room, [&](const PlacedLabel& other) {
+        return LabelBoxesOverlap(room, other.box);
+    }) && !CrossedByLine(box);
+}
+
+// The figure's labels are values and names: drawn byte for byte.
+void Draw(TextAnchor anchor, double x, double y, const std::string& text) {
+    G_TextAnchoredLiteral(anchor, x, y, text);
 }
 
 void Remember(const PlacedLabel& label) {
@@ -193,14 +241,20 @@ bool SaidAlready(const std::string& text, double x, double y) {
 void BeginFigureLabels() {
     Labels().placed.clear();
     Labels().cells.clear();
+    Labels().segments.clear();
+    Labels().segmentCells.clear();
     Labels().active = true;
     Labels().leftOut = 0;
 }
 
 int EndFigureLabels() {
+    G_LineWatcher = nullptr;
+    Labels().suppressed = false;
     const int n = Labels().leftOut;
     Labels().placed.clear();
     Labels().cells.clear();
+    Labels().segments.clear();
+    Labels().segmentCells.clear();
     Labels().active = false;
     Labels().leftOut = 0;
     return n;
@@ -243,11 +297,25 @@ LabelBox FigureLabelBox(TextAnchor anchor, double xMm, double yMm, const std::st
 
 bool LabelBoxesOverlap(const LabelBox& a, const LabelBox& b) {
     if (IsEmpty(a) || IsEmpty(b)) return false;
+    // Boxes far apart are told at once by their upright bounds (widened by
+    // the blank a label keeps).
+    const double pad = std::max(a.along, b.along) + kTouching;
+    const double ax0 = std::min({a.x[0], a.x[1], a.x[2], a.x[3]}),
+                 ax1 = std::max({a.x[0], a.x[1], a.x[2], a.x[3]});
+    const double bx0 = std::min({b.x[0], b.x[1], b.x[2], b.x[3]}),
+                 bx1 = std::max({b.x[0], b.x[1], b.x[2], b.x[3]});
+    if (ax1 + pad < bx0 || bx1 + pad < ax0) return false;
+    const double ay0 = std::min({a.y[0], a.y[1], a.y[2], a.y[3]}),
+                 ay1 = std::max({a.y[0], a.y[1], a.y[2], a.y[3]});
+    const double by0 = std::min({b.y[0], b.y[1], b.y[2], b.y[3]}),
+                 by1 = std::max({b.y[0], b.y[1], b.y[2], b.y[3]});
+    if (ay1 + pad < by0 || by1 + pad < ay0) return false;
     return !SeparatedOnEdges(a, b) && !SeparatedOnEdges(b, a);
 }
 
 void G_FixedFigureLabel(TextAnchor anchor, double x, double y, const std::string& text) {
-    G_TextAnchored(anchor, x, y, text);
+    if (Labels().suppressed) return;
+    Draw(anchor, x, y, text);
     if (!Labels().active) return;
     const double x0 = WorldToMmX(x), y0 = WorldToMmY(y);
     const LabelBox box = WithRoom(FigureLabelBox(anchor, x0, y0, text));
@@ -260,8 +328,9 @@ void G_FixedFigureLabel(TextAnchor anchor, double x, double y, const std::string
 bool G_FigureLabel(TextAnchor anchor, double x, double y, const std::string& text, double alongX,
                    double alongY, double forward, double backward, LabelRank rank) {
     LabelState& state = Labels();
+    if (state.suppressed) return true;
     if (!state.active) {
-        G_TextAnchored(anchor, x, y, text);
+        Draw(anchor, x, y, text);
         return true;
     }
     const double x0 = WorldToMmX(x), y0 = WorldToMmY(y);
@@ -294,14 +363,26 @@ bool G_FigureLabel(TextAnchor anchor, double x, double y, const std::string& tex
                 continue;
             }
             Remember({box, text, x0, y0});
-            G_TextAnchored(anchor, px, py, text);
+            Draw(anchor, px, py, text);
             return true;
         }
         if (k > 0 && !open[0] && !open[1]) break;
     }
+    if (rank == LabelRank::Attempt) return false;
     if (rank == LabelRank::Lesser) {
         ++state.leftOut;
         return false;
+    }
+    // Then anywhere near its place, nearest first, up to six text heights
+    // each way.
+    const double hx = std::fabs(MmLenToWorldX(0.5 * CurrentFont.height)),
+                 hy = std::fabs(MmLenToWorldY(0.5 * CurrentFont.height));
+    for (const auto& [dx, dy] : NearbyShifts(hx, hy, 12)) {
+        const LabelBox box = FigureLabelBox(anchor, WorldToMmX(x + dx), WorldToMmY(y + dy), text);
+        if (!Free(box)) continue;
+        Remember({box, text, x0, y0});
+        Draw(anchor, x + dx, y + dy, text);
+        return true;
     }
     // A governing value moves along its own text (on its tick's line for a
     // diagram value), nearest place first, up to three text lengths.
@@ -315,11 +396,196 @@ bool G_FigureLabel(TextAnchor anchor, double x, double y, const std::string& tex
             const LabelBox box = FigureLabelBox(anchor, WorldToMmX(px), WorldToMmY(py), text);
             if (!Free(box)) continue;
             Remember({box, text, x0, y0});
-            G_TextAnchored(anchor, px, py, text);
+            Draw(anchor, px, py, text);
             return true;
         }
     // No free place at all: it stands where it belongs, over what is there.
     Remember({home, text, x0, y0});
-    G_TextAnchored(anchor, x, y, text);
+    Draw(anchor, x, y, text);
     return true;
+}
+
+bool SegmentCrossesLabel(const LabelBox& box, double x1, double y1, double x2, double y2) {
+    if (IsEmpty(box)) return false;
+    // The inked part: glyphs keep a little of their cell free on every
+    // side, so a line along the edge of a text leaves it readable.
+    LabelBox ink = box;
+    const double ux = box.x[1] - box.x[0], uy = box.y[1] - box.y[0];
+    const double vx = box.x[3] - box.x[0], vy = box.y[3] - box.y[0];
+    const double ul = std::hypot(ux, uy), vl = std::hypot(vx, vy);
+    if (ul <= 0 || vl <= 0) return false;
+    const double du = std::min(0.2 * CurrentFont.width, 0.25 * ul),
+                 dv = std::min(0.15 * CurrentFont.height, 0.25 * vl);
+    const double su[4] = {1, -1, -1, 1}, sv[4] = {1, 1, -1, -1};
+    for (int k = 0; k < 4; ++k) {
+        ink.x[k] += su[k] * du * ux / ul + sv[k] * dv * vx / vl;
+        ink.y[k] += su[k] * du * uy / ul + sv[k] * dv * vy / vl;
+    }
+    // Separating axes: the box's two edge normals and the segment's normal.
+    auto apart = [&](double ax, double ay) {
+        double lo, hi;
+        Project(ink, ax, ay, lo, hi);
+        const double p = x1 * ax + y1 * ay, q = x2 * ax + y2 * ay;
+        return std::max(p, q) <= lo || std::min(p, q) >= hi;
+    };
+    if (apart(-uy / ul, ux / ul) || apart(-vy / vl, vx / vl)) return false;
+    const double sl = std::hypot(x2 - x1, y2 - y1);
+    if (sl > 0 && apart(-(y2 - y1) / sl, (x2 - x1) / sl)) return false;
+    return true;
+}
+
+namespace {
+
+// The segment cut to the part that can meet a label: a long member seen
+// close up runs far beyond the paper.
+bool ClipToPaper(double& x1, double& y1, double& x2, double& y2) {
+    const double m = 40;
+    const double left = std::min(CurrentGraphics.paperLeft, 0.0) - m,
+                 right = std::max(CurrentGraphics.paperRight, 300.0) + m,
+                 top = std::min(CurrentGraphics.paperTop, 0.0) - m,
+                 bottom = std::max(CurrentGraphics.paperBottom, 300.0) + m;
+    double t0 = 0, t1 = 1;
+    const double dx = x2 - x1, dy = y2 - y1;
+    const double p[4] = {-dx, dx, -dy, dy}, q[4] = {x1 - left, right - x1, y1 - top, bottom - y1};
+    for (int k = 0; k < 4; ++k) {
+        if (p[k] == 0) {
+            if (q[k] < 0) return false;
+            continue;
+        }
+        const double t = q[k] / p[k];
+        if (p[k] < 0)
+            t0 = std::max(t0, t);
+        else
+            t1 = std::min(t1, t);
+    }
+    if (!(t0 <= t1)) return false;
+    const double ax = x1 + t0 * dx, ay = y1 + t0 * dy;
+    x2 = x1 + t1 * dx, y2 = y1 + t1 * dy;
+    x1 = ax, y1 = ay;
+    return true;
+}
+
+void RememberSegment(double x1, double y1, double x2, double y2) {
+    if (!std::isfinite(x1) || !std::isfinite(y1) || !std::isfinite(x2) || !std::isfinite(y2))
+        return;
+    if (!ClipToPaper(x1, y1, x2, y2)) return;
+    LabelState& state = Labels();
+    const int index = static_cast<int>(state.segments.size());
+    state.segments.push_back({x1, y1, x2, y2});
+    // The cells along the segment, each once: samples half a cell apart,
+    // each with the cells of the square around it.
+    const double len = std::hypot(x2 - x1, y2 - y1);
+    const int n = static_cast<int>(std::min(len / (0.5 * kCellMm), 4000.0)) + 1;
+    long long last[4] = {-1, -1, -1, -1};
+    for (int k = 0; k <= n; ++k) {
+        const double t = static_cast<double>(k) / n;
+        const double x = x1 + t * (x2 - x1), y = y1 + t * (y2 - y1);
+        const double r = 0.5 * kCellMm;
+        const LabelBox around{{x - r, x + r, x + r, x - r}, {y - r, y - r, y + r, y + r}};
+        ForCells(around, [&](long long key) {
+            for (long long seen : last)
+                if (seen == key) return;
+            std::vector<int>& list = state.segmentCells[key];
+            if (list.empty() || list.back() != index) list.push_back(index);
+        });
+        int j = 0;
+        ForCells(around, [&](long long key) {
+            if (j < 4) last[j++] = key;
+        });
+    }
+}
+
+}  // namespace
+
+void AddFigureObstacle(double x1, double y1, double x2, double y2) {
+    if (!Labels().active) return;
+    RememberSegment(WorldToMmX(x1), WorldToMmY(y1), WorldToMmX(x2), WorldToMmY(y2));
+}
+
+void AddFigureObstacleBox(double x0, double y0, double x1, double y1) {
+    if (!Labels().active) return;
+    const double a = WorldToMmX(x0), b = WorldToMmY(y0), c = WorldToMmX(x1), d = WorldToMmY(y1);
+    PlacedLabel mark{LabelBox{{a, c, c, a}, {b, b, d, d}}, std::string(), a, b};
+    mark.fixed = true;
+    if (IsEmpty(mark.box)) return;
+    Remember(mark);
+}
+
+namespace {
+
+void WatchedLine(double x1, double y1, double x2, double y2) {
+    if (x1 != x2 || y1 != y2) RememberSegment(x1, y1, x2, y2);
+}
+
+}  // namespace
+
+void SuppressFigureLabels(bool on) { Labels().suppressed = on; }
+
+void WatchFigureLines(bool on) { G_LineWatcher = on && Labels().active ? WatchedLine : nullptr; }
+
+std::vector<std::pair<double, double>> NearbyShifts(double stepX, double stepY, int rings) {
+    // The grid's points in steps, nearest first, worked out once for each
+    // size: a figure asks for them for every label that has to look round.
+    rings = std::clamp(rings, 0, 40);
+    static std::vector<std::vector<std::pair<int, int>>> sorted(41);
+    std::vector<std::pair<int, int>>& grid = sorted[static_cast<std::size_t>(rings)];
+    if (grid.empty()) {
+        for (int i = -rings; i <= rings; ++i)
+            for (int j = -rings; j <= rings; ++j) grid.push_back({i, j});
+        std::stable_sort(grid.begin(), grid.end(), [](const auto& a, const auto& b) {
+            return a.first * a.first + a.second * a.second <
+                   b.first * b.first + b.second * b.second;
+        });
+    }
+    std::vector<std::pair<double, double>> out;
+    out.reserve(grid.size());
+    for (const auto& [i, j] : grid) out.push_back({i * stepX, j * stepY});
+    return out;
+}
+
+int G_FigureLabelGroup(const std::vector<LabelLine>& lines,
+                       const std::vector<std::pair<double, double>>& shifts, LabelRank rank) {
+    if (lines.empty()) return -1;
+    LabelState& state = Labels();
+    if (state.suppressed) return 0;
+    auto draw = [&](std::size_t s, bool remember) {
+        const double dx = s < shifts.size() ? shifts[s].first : 0.0,
+                     dy = s < shifts.size() ? shifts[s].second : 0.0;
+        for (const LabelLine& l : lines) {
+            Draw(l.anchor, l.x + dx, l.y + dy, l.text);
+            if (!remember) continue;
+            const double x0 = WorldToMmX(l.x + dx), y0 = WorldToMmY(l.y + dy);
+            LabelBox box = FigureLabelBox(l.anchor, x0, y0, l.text);
+            if (rank == LabelRank::Mark) box = WithRoom(box);
+            if (IsEmpty(box)) continue;
+            PlacedLabel placed{box, l.text, x0, y0};
+            placed.fixed = rank == LabelRank::Mark;
+            Remember(placed);
+        }
+    };
+    if (!state.active) {
+        draw(0, false);
+        return 0;
+    }
+    for (std::size_t s = 0; s < shifts.size(); ++s) {
+        bool fits = true;
+        for (const LabelLine& l : lines) {
+            const LabelBox box = FigureLabelBox(l.anchor, WorldToMmX(l.x + shifts[s].first),
+                                                WorldToMmY(l.y + shifts[s].second), l.text);
+            const bool free = rank == LabelRank::Mark ? FreeMark(box) : Free(box);
+            if (!free) {
+                fits = false;
+                break;
+            }
+        }
+        if (!fits) continue;
+        draw(s, true);
+        return static_cast<int>(s);
+    }
+    if (rank == LabelRank::Lesser) {
+        ++state.leftOut;
+        return -1;
+    }
+    draw(0, true);
+    return 0;
 }

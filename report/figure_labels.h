@@ -9,8 +9,15 @@
 // Used by the load figure and the result diagrams, whose values collide
 // where members meet and where loads stand close together; the values
 // themselves stay in the report's tables.
+//
+// The figure's lines (members, rigid zones, loads' arrows) and marks
+// (support glyphs, markers) are obstacles too: a label never stands across
+// one where it has another place. Labels are values and names, never
+// markup: each byte draws as it is ("$^2m2" reads "$^2m2").
 #pragma once
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "report/text_draw.h"
 
@@ -29,7 +36,11 @@ std::string LeftOutNote(int count);
 // place within its reach along the member is free it moves along its own
 // text, outwards and inwards, and when none of that is free either it
 // stands at its own place. Lesser labels may be left out.
-enum class LabelRank { Lesser, Governing };
+// A mark (a node number, a section's text) is never left out either and,
+// once placed, is kept clear of like a fixed label.
+// An attempt is a lesser label whose caller has another place to try: it
+// is not counted as left out.
+enum class LabelRank { Lesser, Governing, Mark, Attempt };
 
 // Draws `text` anchored at the world point (x, y) in the current font.
 // (alongX, alongY) is the direction (world, any length) the label may move
@@ -46,6 +57,37 @@ bool G_FigureLabel(TextAnchor anchor, double x, double y, const std::string& tex
 // move past them.
 void G_FixedFigureLabel(TextAnchor anchor, double x, double y, const std::string& text);
 
+// A line of the figure (world) that no label placed after it may cross: a
+// member, a rigid zone, a load's arrow. Outside a figure it is not kept.
+void AddFigureObstacle(double x1, double y1, double x2, double y2);
+// A world rectangle no label placed after it may cover (a load's row of
+// arrows, a marker).
+void AddFigureObstacleBox(double x0, double y0, double x1, double y1);
+
+// While on (inside a figure), every line drawn is an obstacle as well:
+// for the loads, whose arrows and rows no later value may cross.
+void WatchFigureLines(bool on);
+// While on, the label functions draw and place nothing: a figure may draw
+// its lines once unseen, as obstacles, before it places any value.
+void SuppressFigureLabels(bool on);
+
+// One line of a group of labels that stands or moves as one (the three
+// values at a node, the three texts of a section).
+struct LabelLine {
+    TextAnchor anchor;
+    double x, y;  // world
+    std::string text;
+};
+// World shifts nearest first: (0, 0), then the points of a grid of
+// (stepX, stepY) out to `rings` steps either way.
+std::vector<std::pair<double, double>> NearbyShifts(double stepX, double stepY, int rings);
+// Draws the group at the first of `shifts` where every line is free of
+// the labels and lines placed so far. When none is, a lesser group is left
+// out (counted once) and any other stands at its first shift. Returns the
+// index of the shift used, -1 when left out.
+int G_FigureLabelGroup(const std::vector<LabelLine>& lines,
+                       const std::vector<std::pair<double, double>>& shifts, LabelRank rank);
+
 // The paper box (mm) a label would cover, as four corners; for tests.
 // Corners 0-1 run along the text, 1-2 across it. `along` is the clear
 // space (mm) the label keeps before and after itself along its text: one
@@ -56,3 +98,6 @@ struct LabelBox {
 };
 LabelBox FigureLabelBox(TextAnchor anchor, double xMm, double yMm, const std::string& text);
 bool LabelBoxesOverlap(const LabelBox& a, const LabelBox& b);
+// True when the paper segment (mm) runs through the inked part of the box
+// (a line that only touches its edge leaves the text readable).
+bool SegmentCrossesLabel(const LabelBox& box, double x1, double y1, double x2, double y2);

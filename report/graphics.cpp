@@ -296,7 +296,10 @@ void DashedLineTo(double ex, double ey, int lineType) {
 
 }  // namespace
 
+void (*G_LineWatcher)(double x1, double y1, double x2, double y2) = nullptr;
+
 void Gmm_LineTo(double x, double y, int lineType, std::uint32_t colour) {
+    if (G_LineWatcher) G_LineWatcher(S().mmX, S().mmY, x, y);
     S().mmX = x;
     S().mmY = y;
     if (colour != 1) PoolSetPenColor(S().canvas, colour);

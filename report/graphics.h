@@ -111,6 +111,9 @@ void Gmm_LineTo(double x, double y, int lineType, std::uint32_t colour);
 void G_LineTo(double x, double y, int lineType, std::uint32_t colour);
 void Gmm_Line(double x1, double y1, double x2, double y2, int lineType, std::uint32_t colour);
 void G_Line(double x1, double y1, double x2, double y2, int lineType, std::uint32_t colour);
+// While set, every line drawn is passed here too (paper mm, from the
+// current point): the figure's labels take the lines of loads as obstacles.
+extern void (*G_LineWatcher)(double x1, double y1, double x2, double y2);
 
 // --- Shapes ---
 void G_Ellipse(double cx, double cy, double radius, double aspect);

@@ -32,11 +32,12 @@ void DrawReportLoadFigure(const FrameModel& model, int loadCaseIndex) {
     std::unique_ptr<FrameModel> copy = NewFrameModelRecord();
     CopyFrameModel(*copy, model);
     SetTextColor(kBlack);
-    DrawLoadCase(*copy, loadCaseIndex, 0, 1.0);
+    // The supports first: the load values keep off their glyphs.
     const LoadCase& lc = copy->loadCases[loadCaseIndex];
     const int support = FindSupportCaseIndex(*copy, lc.suptCaseNo);
     if (support > 0) DrawSupportSymbols(*copy, support, 2.5, 0);
     DrawSpringCase(*copy, loadCaseIndex, 2.5);
+    DrawLoadCase(*copy, loadCaseIndex, 0, 1.0);
 }
 
 void DrawReportDiagram(const FrameResults& results, const FrameModel& model, int block,

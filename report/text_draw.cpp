@@ -442,6 +442,29 @@ void G_TextAnchored(TextAnchor anchor, double x, double y, const std::string& te
     Anchored(WorldToMmX(x), WorldToMmY(y), text, anchor);
 }
 
+namespace {
+
+// The text as one literal run; the run's opening mark takes the cell just
+// before the text, so the text's own cells stay where they were.
+std::string AsLiteralRun(const std::string& text) {
+    std::string run(1, kLiteralOpen);
+    for (char ch : text) run += ch == kLiteralOpen ? ' ' : ch;
+    return run + kLiteralClose;
+}
+
+}  // namespace
+
+void G_TextAnchoredLiteral(TextAnchor anchor, double x, double y, const std::string& text) {
+    double dx = 0, dy = 0;
+    AnchorOffset(anchor, static_cast<int>(text.size()), dx, dy);
+    Gmm_Text(WorldToMmX(x), WorldToMmY(y), dx - CurrentFont.width, dy, AsLiteralRun(text));
+}
+
+double DevTextCellsLiteral(double x, double y, double dx, double dy, const std::string& text) {
+    const double p = CurrentFont.width * CurrentGraphics.pxPerMmX;
+    return DevTextCells(x, y, dx - p, dy, AsLiteralRun(text)) - 2 * p;
+}
+
 void Gmm_TextTL(double x, double y, const std::string& t) { Anchored(x, y, t, TextAnchor::TL); }
 void Gmm_TextTC(double x, double y, const std::string& t) { Anchored(x, y, t, TextAnchor::TC); }
 void Gmm_TextTR(double x, double y, const std::string& t) { Anchored(x, y, t, TextAnchor::TR); }

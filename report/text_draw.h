@@ -81,6 +81,11 @@ enum class TextAnchor { TL, TC, TR, ML, MC, MR, BL, BC, BR };
 void AnchorOffset(TextAnchor anchor, int n, double& dx, double& dy);
 // The anchored text of the given kind at a world point.
 void G_TextAnchored(TextAnchor anchor, double x, double y, const std::string& text);
+// The same for a user's text or a value: every byte is drawn as it is, no
+// markup or exponent is read in it ("$^2m2" stays "$^2m2").
+void G_TextAnchoredLiteral(TextAnchor anchor, double x, double y, const std::string& text);
+// Device-pixel cells (as DevTextCells) of a user's text, byte for byte.
+double DevTextCellsLiteral(double x, double y, double dx, double dy, const std::string& text);
 
 // User text inside a report line (a name, a title) stands between two of
 // these marks as a literal run: no markup, heading marker, field mask,

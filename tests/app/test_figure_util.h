@@ -204,3 +204,69 @@ inline std::vector<std::string> TextRuns(const std::vector<Rec>& recs, double ma
 inline bool HasRun(const std::vector<std::string>& runs, const std::string& text) {
     return std::find(runs.begin(), runs.end(), text) != runs.end();
 }
+
+// A run of text as a reader sees it (see TextRuns) with the cells it
+// covers on the device: from corner (x, y) `length` px along the font's
+// angle and `height` px across it.
+struct TextBox {
+    std::string text;
+    double x, y, length, height, angle;  // angle counter-clockwise, radians
+    // The inked part: glyphs leave part of their cells free.
+    void Corners(double (&cx)[4], double (&cy)[4], double pitch) const {
+        const double ux = std::cos(angle), uy = -std::sin(angle);
+        const double vx = std::sin(angle), vy = std::cos(angle);
+        const double a0 = 0.2 * pitch, a1 = length - 0.2 * pitch, b0 = 0.2 * height,
+                     b1 = 0.85 * height;
+        const double a[4] = {a0, a1, a1, a0}, b[4] = {b0, b0, b1, b1};
+        for (int k = 0; k < 4; ++k)
+            cx[k] = x + a[k] * ux + b[k] * vx, cy[k] = y + a[k] * uy + b[k] * vy;
+    }
+    double pitch = 6;
+};
+
+inline std::vector<TextBox> TextBoxes(const std::vector<Rec>& recs) {
+    std::vector<TextBox> out;
+    double height = 0, pitch = 1, angle = 0, ex = -1e9, ey = -1e9;
+    bool open = false;
+    for (const Rec& r : recs) {
+        if (r.kind == "font" && r.v.size() >= 3) {
+            height = r.v[0], pitch = std::max(r.v[1], 1.0), angle = r.v[2] / 10 * M_PI / 180;
+            open = false;
+            continue;
+        }
+        if (r.kind != "text" || r.v.size() < 2 || r.text.empty()) continue;
+        const bool joins = open && std::hypot(r.v[0] - ex, r.v[1] - ey) < 0.45 * pitch;
+        if (!joins) out.push_back({"", r.v[0], r.v[1], 0, height, angle});
+        out.back().text += r.text;
+        out.back().pitch = pitch;
+        out.back().length += static_cast<double>(r.text.size()) * pitch;
+        open = true;
+        const double n = static_cast<double>(r.text.size());
+        ex = r.v[0] + n * pitch * std::cos(angle);
+        ey = r.v[1] - n * pitch * std::sin(angle);
+    }
+    return out;
+}
+
+// Separating axes of two convex quadrilaterals (or a segment, given as a
+// quadrilateral with repeated corners).
+inline bool QuadsMeet(const double (&ax)[4], const double (&ay)[4], const double (&bx)[4],
+                      const double (&by)[4]) {
+    auto apart = [](const double(&px)[4], const double(&py)[4], const double(&qx)[4],
+                    const double(&qy)[4]) {
+        for (int e = 0; e < 4; ++e) {
+            const double nx = -(py[(e + 1) % 4] - py[e]), ny = px[(e + 1) % 4] - px[e];
+            if (nx == 0 && ny == 0) continue;
+            double plo = 1e300, phi = -1e300, qlo = 1e300, qhi = -1e300;
+            for (int k = 0; k < 4; ++k) {
+                plo = std::min(plo, px[k] * nx + py[k] * ny),
+                phi = std::max(phi, px[k] * nx + py[k] * ny);
+                qlo = std::min(qlo, qx[k] * nx + qy[k] * ny),
+                qhi = std::max(qhi, qx[k] * nx + qy[k] * ny);
+            }
+            if (phi <= qlo || qhi <= plo) return true;
+        }
+        return false;
+    };
+    return !apart(ax, ay, bx, by) && !apart(bx, by, ax, ay);
+}

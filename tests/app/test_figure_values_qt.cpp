@@ -12,6 +12,7 @@
 #include "app/figure_structure.h"
 #include "app/figure_view.h"
 #include "model/text_helpers.h"
+#include "platform/encoding.h"
 #include "platform/sjis_literal.h"
 #include "platform/sysutils.h"
 #include "report/figure_labels.h"
@@ -19,6 +20,8 @@
 #include "tests/model/model_builder.h"
 
 namespace {
+
+std::string U(const std::string& cp932) { return Cp932ToUtf8(cp932); }
 
 // As the calculate command does it (named so as not to meet the engine
 // tests' helper of the same shape).
@@ -52,10 +55,9 @@ ModelBuilder TwoBayFrame() {
 
 std::string Value3(double v) { return FormatStr("%.3f", std::round(v * 1000) / 1000 + 0.0); }
 
-// The screen figure of one case painted into a recording, as its runs.
-std::vector<std::string> PaintRuns(FrameModel& model, const FrameResults& r, int loadCase,
-                                   int combination, FigureSwitchBoxes boxes, int width = 800,
-                                   int height = 600) {
+// The screen figure of one case painted into a recording.
+std::vector<Rec> PaintRecs(FrameModel& model, const FrameResults& r, int loadCase, int combination,
+                           FigureSwitchBoxes boxes, int width = 800, int height = 600) {
     TBitmap bitmap(width, height);
     FigureView = FigureViewData{};
     DiagramScale = DiagramScaleState{};
@@ -79,7 +81,13 @@ std::vector<std::string> PaintRuns(FrameModel& model, const FrameResults& r, int
         FigurePaint1Paint(ctx, bitmap, width, height);
         bitmap.SaveToFile(std::string(dir) + "/figure-" + std::to_string(++shot) + ".png");
     }
-    return TextRuns(Parse());
+    return Parse();
+}
+
+std::vector<std::string> PaintRuns(FrameModel& model, const FrameResults& r, int loadCase,
+                                   int combination, FigureSwitchBoxes boxes, int width = 800,
+                                   int height = 600) {
+    return TextRuns(PaintRecs(model, r, loadCase, combination, boxes, width, height));
 }
 
 }  // namespace
@@ -265,14 +273,14 @@ TEST(FigureValues, LoadValuesReadUprightOffEveryLineAndBesideTheirMember) {
     // The distributed loads keep a metre from either end, so that every
     // value has its place within the member's length.
     const std::vector<LoadRecord> all = {
-        Load(kLoadDistAxial, 1, 3, 3, 1, 1), Load(kLoadDistPerp, 1, -5, -5, 1, 2),
+        Load(kLoadDistAxial, 1, 3, 3, 1, 1), Load(kLoadDistPerp, 1, -5, -2, 1, 2),
         Load(kLoadDistX, 1, -6, -6, 1, 1),   Load(kLoadDistY, 1, -5, -2, 1, 1),
         Load(kLoadConcAxial, 1, 10, 0, 2),   Load(kLoadConcAxial, 1, -10, 0, 4),
         Load(kLoadConcPerp, 1, -9, 0, 3),    Load(kLoadConcX, 1, 4, 0, 1),
         Load(kLoadConcY, 1, -7, 0, 2.5),     Load(kLoadConcMoment, 1, 12, 0, 5.5),
         Load(kLoadTemperature, 1, 25, 0),
     };
-    for (double angle : {0.0, 30.0, 80.0}) {
+    for (double angle : {0.0, 30.0, 80.0, 150.0}) {
         // Each load alone first: where its values stand uncrowded bounds
         // where they may stand among all the others.
         std::vector<std::vector<LoadRecord>> cases;
@@ -324,5 +332,178 @@ TEST(FigureValues, LoadValuesReadUprightOffEveryLineAndBesideTheirMember) {
                 EXPECT_LT(along, highest + c.h) << what << ": " << c.text << " beyond the j end";
             }
         }
+    }
+}
+
+namespace {
+
+// Every load code on one 6 m member at `angle` degrees, a metre clear of
+// its ends.
+ModelBuilder EveryLoadCode(double angle) {
+    ModelBuilder b = LoadedBeam(angle, {});
+    const std::vector<LoadRecord> all = {
+        Load(kLoadDistAxial, 1, 3, 3, 1, 1), Load(kLoadDistPerp, 1, -5, -2, 1, 2),
+        Load(kLoadDistX, 1, -6, -6, 1, 1),   Load(kLoadDistY, 1, -5, -2, 1, 1),
+        Load(kLoadConcAxial, 1, 10, 0, 2),   Load(kLoadConcPerp, 1, -9, 0, 3),
+        Load(kLoadConcX, 1, 4, 0, 1),        Load(kLoadConcY, 1, -7, 0, 2.5),
+        Load(kLoadConcMoment, 1, 12, 0, 5.5)};
+    for (const LoadRecord& l : all) b.Load(1, l.code, 1, l.qI, l.qJ, l.distI, l.distJ);
+    b.model().loadCases[1].maxLoad = 12;  // as the grids keep it: the largest intensity
+    DivideMember(b, 1, 6.0, 4);
+    PrepareMemberLoads(b.model());
+    return b;
+}
+
+}  // namespace
+
+// Over frames of every kind, with each display a person uses: no two texts
+// of the figure cover each other and no member line or support glyph runs
+// through a text; a user's names are drawn as typed. Before, displacement
+// values stood under the support glyphs and member numbers, section texts
+// were centred on their member line, node numbers under rigid zones and
+// markers, diagram values ran into the load values, values on a member
+// rising to the right read upside down, and a point named "$^2m2" was
+// labelled "10^2m2".
+TEST(FigureValues, NoTwoTextsMeetAndNoMemberLineCrossesAText) {
+    ModelBuilder frame = TwoBayFrame();
+    frame.model().loadCases[1].maxLoad = 20;
+    ModelBuilder zones = TwoBayFrame();
+    FrameModel& zm = zones.model();
+    zm.rigidZoneSwitch = 1;
+    zm.loadCases[1].maxLoad = 20;
+    for (int m = 1; m <= 6; ++m) zm.members[m].rigidJ = 0.4f;
+    for (int m = 7; m <= 10; ++m) zm.members[m].rigidI = zm.members[m].rigidJ = 0.3f;
+    zones.ViewPoints(7, {1.0}, "$^2m2").ViewPoints(9, {2.0}, "中央"_sj.c_str());
+    SetFixedText(zm.combinations[1].name, kNameSize, ("梁【端部】~$#%.%"_sj).c_str());
+    PrepareMemberLoads(zm);
+    ModelBuilder slant = EveryLoadCode(30), back = EveryLoadCode(150);
+    FigureSwitchBoxes m;
+    m.forceM = true;
+    FigureSwitchBoxes mLoads = m, sections = m, disp, react;
+    mLoads.loads = true;
+    sections.sectionText = sections.memberThick = true;
+    disp.displacement = true;
+    react.reactions = true;
+    struct Row {
+        const char* what;
+        FrameModel* model;
+        int loadCase, combination;
+        FigureSwitchBoxes boxes;
+        std::vector<std::string> verbatim;  // runs the figure must hold as they are
+    } rows[] = {
+        {"two-bay combination M", &frame.model(), 0, 1, m, {}},
+        {"two-bay case 1 M with loads", &frame.model(), 1, 0, mLoads, {}},
+        {"two-bay displacements", &frame.model(), 1, 0, disp, {}},
+        {"two-bay reactions", &frame.model(), 1, 0, react, {}},
+        {"rigid zones, named points, sections",
+         &zm,
+         0,
+         1,
+         sections,
+         {"$^2m2", "1："_sj + "梁【端部】~$#%.%"_sj}},
+        {"rigid zones, named points, case 1 M with loads", &zm, 1, 0, mLoads, {}},
+        {"every load code at 30 degrees", &slant.model(), 1, 0, mLoads, {}},
+        {"every load code at 150 degrees", &back.model(), 1, 0, mLoads, {}},
+    };
+    for (const Row& row : rows) {
+        const FrameResults& r = Solve(*row.model);
+        const std::vector<Rec> recs =
+            PaintRecs(*row.model, r, row.loadCase, row.combination, row.boxes);
+        for (const std::string& want : row.verbatim)
+            EXPECT_TRUE(HasRun(TextRuns(recs), want)) << row.what << ": no " << U(want);
+        // The figure's own texts; the caption, the note and the rulers
+        // stand in their bands.
+        std::vector<TextBox> boxes;
+        for (const TextBox& b : TextBoxes(recs))
+            if (b.x >= 44 && b.y >= 40 && b.y <= 580) boxes.push_back(b);
+        int faults = 0;
+        for (const TextBox& b : boxes)
+            if (std::cos(b.angle) < -0.1 && ++faults <= 5)
+                ADD_FAILURE() << row.what << ": '" << U(b.text) << "' upside down";
+        for (std::size_t i = 0; i < boxes.size() && faults < 5; ++i) {
+            double ax[4], ay[4];
+            boxes[i].Corners(ax, ay, boxes[i].pitch);
+            for (std::size_t j = i + 1; j < boxes.size() && faults < 5; ++j) {
+                double bx[4], by[4];
+                boxes[j].Corners(bx, by, boxes[j].pitch);
+                // The pieces of one support glyph (a roller's triangle and
+                // its line) are drawn over each other on purpose.
+                const auto glyph = [](const std::string& t) {
+                    return t == "△"_sj || t == "＿"_sj || t == "▲"_sj || t == "§"_sj;
+                };
+                if (glyph(boxes[i].text) && glyph(boxes[j].text)) continue;
+                if (QuadsMeet(ax, ay, bx, by)) {
+                    ++faults;
+                    ADD_FAILURE() << row.what << ": '" << U(boxes[i].text) << "' meets '"
+                                  << U(boxes[j].text) << "' at " << boxes[i].x << ", "
+                                  << boxes[i].y;
+                }
+            }
+            // The node markers (7 px) and the points' markers (5 px).
+            std::vector<std::pair<double, double>> marks;
+            for (int k = 1; k <= row.model->nodeCount; ++k)
+                marks.push_back({row.model->nodes[k].x, row.model->nodes[k].y});
+            for (int v = 1; v <= row.model->view2Count; ++v) {
+                const View2Member& vm = row.model->view2[v];
+                double xi, yi, xj, yj;
+                GetMemberEnds(*row.model, xi, yi, xj, yj, FindMemberIndex(*row.model, vm.memberNo));
+                const double len = std::hypot(xj - xi, yj - yi);
+                for (int k = 1; k <= vm.count; ++k)
+                    marks.push_back(
+                        {xi + vm.dist[k] / len * (xj - xi), yi + vm.dist[k] / len * (yj - yi)});
+            }
+            for (const auto& [mx, my] : marks) {
+                const double x = WorldToDevX(mx), y = WorldToDevY(my), r = 3;
+                const double qx[4] = {x - r, x + r, x + r, x - r},
+                             qy[4] = {y - r, y - r, y + r, y + r};
+                if (QuadsMeet(ax, ay, qx, qy) && ++faults <= 5)
+                    ADD_FAILURE() << row.what << ": '" << U(boxes[i].text) << "' over a marker";
+            }
+            for (int k = 1; k <= row.model->memberCount && faults < 5; ++k) {
+                double xi, yi, xj, yj;
+                GetMemberEnds(*row.model, xi, yi, xj, yj, k);
+                const double sx[4] = {WorldToDevX(xi), WorldToDevX(xj), WorldToDevX(xj),
+                                      WorldToDevX(xi)},
+                             sy[4] = {WorldToDevY(yi), WorldToDevY(yj), WorldToDevY(yj),
+                                      WorldToDevY(yi)};
+                if (QuadsMeet(ax, ay, sx, sy)) {
+                    ++faults;
+                    ADD_FAILURE() << row.what << ": member " << k << " runs through '"
+                                  << boxes[i].text << "'";
+                }
+            }
+        }
+    }
+}
+
+// The caption keeps its font's widths and the window: a case name too long
+// for the line takes a smaller font and then a second line, whole and as
+// typed, and the note of values left out stands below it.
+TEST(FigureValues, CaptionShowsTheWholeNameWithinTheWindow) {
+    ModelBuilder frame = TwoBayFrame();
+    const std::string name = "上下階の梁と柱の長期荷重と水平荷重の組合~$"_sj;
+    ASSERT_LT(name.size(), static_cast<std::size_t>(kNameSize));
+    SetFixedText(frame.model().combinations[1].name, kNameSize, name.c_str());
+    FigureSwitchBoxes m;
+    m.forceM = true;
+    for (int width : {800, 400, 300}) {
+        const FrameResults& r = Solve(frame.model());
+        const std::vector<Rec> recs = PaintRecs(frame.model(), r, 0, 1, m, width, 300);
+        const std::vector<std::string> runs = TextRuns(recs);
+        EXPECT_TRUE(HasRun(runs, "組合わせｹｰｽ"_sj)) << width;
+        const bool oneLine = HasRun(runs, "1："_sj + name);
+        EXPECT_TRUE(oneLine || (HasRun(runs, "1："_sj) && HasRun(runs, name))) << width;
+        double captionBottom = 0, noteTop = 1e9;
+        for (const TextBox& b : TextBoxes(recs)) {
+            const bool note = b.text.find("重なる"_sj) != std::string::npos;
+            const std::string caption = "組合わせｹｰｽ"_sj + "1："_sj + name;
+            if (!note && (b.y > 60 || caption.find(b.text) == std::string::npos)) continue;
+            if (note)
+                noteTop = std::min(noteTop, b.y);
+            else
+                captionBottom = std::max(captionBottom, b.y + b.height);
+            if (!note) EXPECT_LE(b.x + b.length, width) << width << ": " << U(b.text);
+        }
+        EXPECT_LE(captionBottom, noteTop) << width;
     }
 }
