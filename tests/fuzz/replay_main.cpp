@@ -26,5 +26,6 @@ int main(int argc, char** argv) {
         ++replayed;
     }
     std::printf("%d inputs replayed\n", replayed);
-    return 0;
+    // A seed pattern that matches nothing would otherwise pass unnoticed.
+    return replayed > 0 ? 0 : 3;
 }

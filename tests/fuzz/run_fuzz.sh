@@ -16,7 +16,7 @@ cd "$root"
 cmake --preset fuzz >/dev/null
 cmake --build --preset fuzz -j "${FUZZ_JOBS:-3}"
 out=$root/build-fuzz
-targets=${*:-"fuzz_data_file fuzz_analysis fuzz_rc_block fuzz_reference_import fuzz_figure_file fuzz_picture_file fuzz_ini_file fuzz_text_numbers"}
+targets=${*:-"fuzz_data_file fuzz_analysis fuzz_rc_block fuzz_reference_import fuzz_figure_file fuzz_picture_file fuzz_ini_file fuzz_text_numbers fuzz_sdk_results fuzz_rebar_table"}
 
 seed() {  # target, files...
     t=$1
@@ -39,6 +39,9 @@ for t in $targets; do
         fuzz_picture_file) seed "$t" tests/data/report/*.jpg tests/data/report/*.bmp ;;
         fuzz_ini_file) seed "$t" tests/fuzz/seeds/*.ini ;;
         fuzz_text_numbers) seed "$t" tests/fuzz/seeds/number*.txt ;;
+        fuzz_sdk_results)
+            seed "$t" tests/data/model/result_basic.* tests/data/model/sdk_results/* tests/fuzz/seeds/*.F3* ;;
+        fuzz_rebar_table) seed "$t" tests/data/rccheck/*.csv tests/fuzz/seeds/*.csv ;;
     esac
     dict=""
     name=${t#fuzz_}
