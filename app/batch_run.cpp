@@ -160,11 +160,12 @@ int RunBatchSteps(const CommandLineOptions& options) {
 
     std::string failed;
     const bool written = WriteSdkResultFiles(*ResultData, base, &failed, early.Jobs());
-    if (!written) PrintLine(stderr, "結果ファイルに保存できません:\n"_sj + WithReasons(failed));
-    for (int f = 0; f < kSdkResultFileCount; ++f) {
-        const std::string name = base + SdkResultExtensions()[f];
-        if (failed.find(name + "\n") == std::string::npos) PrintLine(stdout, name);
+    if (!written) {
+        PrintLine(stderr, "結果ファイルに保存できません:\n"_sj + WithReasons(failed));
+        PrintLine(stderr, "結果ファイルは書き換えていません."_sj);
     }
+    for (int f = 0; f < kSdkResultFileCount && written; ++f)
+        PrintLine(stdout, base + SdkResultExtensions()[f]);
     FrameData = nullptr;
     const bool clean = written && !report.expansionFellBack;
     return clean ? kBatchOk : kBatchFailed;

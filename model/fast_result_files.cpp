@@ -386,8 +386,9 @@ void FormatTask(std::string& s, const FrameResults& results, const ResultCase& b
 // formatted in slices and streamed in order by one writer thread: the way
 // used where positional writes are not available, or when a piece's length
 // was not foreseen.
-bool WriteMemberForceFileStream(const FrameResults& results, int which, const std::string& name) {
-    ReplacingFile out;
+// Writes the file to out's temporary and closes it; the caller replaces.
+bool WriteMemberForceFileStream(const FrameResults& results, int which, const std::string& name,
+                                ReplacingFile& out) {
     if (!out.Open(name)) return false;
     const std::string& head = FileHeading(which);
     const std::vector<int> blocks = FileBlocks(results, which);
@@ -438,7 +439,7 @@ bool WriteMemberForceFileStream(const FrameResults& results, int which, const st
     }
     if (writer.joinable()) writer.join();
     if (!ok) out.Fail(memoryFailed ? ENOMEM : 0);
-    return out.Commit();
+    return out.CloseTemporary();
 }
 
 // A run of members of one block of one member-force file; the first run
@@ -630,6 +631,8 @@ struct MemberForceFileJob::State {
     // the thread that calls Finish.
     bool formatInFinish = false;
     std::function<void()> format;
+    bool closed = false;   // WriteOut ended the writing
+    bool written = false;  // ... and the temporary holds the whole file
 };
 
 MemberForceFileJob::MemberForceFileJob() = default;
@@ -698,27 +701,49 @@ bool MemberForceFileJob::Start(const FrameResults& results, int which, const std
 
 bool MemberForceFileJob::Started() const { return state_ != nullptr; }
 
-bool MemberForceFileJob::Finish() { return End(true); }
-
-bool MemberForceFileJob::End(bool commit) {
-    if (!state_) return false;
-    State& st = *state_;
-    if (!commit) st.good = false;  // nothing more is formatted or written
-    if (st.formatInFinish) st.format();
-    for (std::thread& t : st.formatters) t.join();
-    if (st.writer.joinable()) st.writer.join();
-    bool ok = false;
-    if (commit) {
-        if (!st.good) st.file.Fail(st.outOfMemory ? ENOMEM : 0);
-        ok = st.file.Commit();
-    } else {
-        st.file.Discard();
-    }
+bool MemberForceFileJob::Finish() {
+    const bool ok = WriteOut() && Replace();
     state_.reset();
     return ok;
 }
 
-void MemberForceFileJob::Abandon() { End(false); }
+void MemberForceFileJob::Join() {
+    State& st = *state_;
+    if (st.formatInFinish) {
+        st.formatInFinish = false;
+        st.format();
+    }
+    for (std::thread& t : st.formatters)
+        if (t.joinable()) t.join();
+    if (st.writer.joinable()) st.writer.join();
+}
+
+bool MemberForceFileJob::WriteOut() {
+    if (!state_) return false;
+    State& st = *state_;
+    if (!st.closed) {
+        Join();
+        if (!st.good) st.file.Fail(st.outOfMemory ? ENOMEM : 0);
+        st.written = st.file.CloseTemporary();
+        st.closed = true;
+    }
+    return st.written;
+}
+
+bool MemberForceFileJob::Replace() {
+    if (!state_ || !state_->written) return false;
+    const bool ok = state_->file.Replace();
+    state_.reset();
+    return ok;
+}
+
+void MemberForceFileJob::Abandon() {
+    if (!state_) return;
+    state_->good = false;  // nothing more is formatted or written
+    Join();
+    state_->file.Discard();
+    state_.reset();
+}
 
 MemberForceFilesDuringAnalysis::MemberForceFilesDuringAnalysis(const FrameResults& results,
                                                                std::string base)
@@ -758,7 +783,12 @@ bool WriteSdkResultFiles(const FrameResults& results, const std::string& base, s
     using Writer = void (*)(TStringList&, const FrameResults&, int);
     static const Writer writers[4] = {WriteReactionFile, WriteReactionFile, WriteDisplacementFile,
                                       WriteDisplacementFile};
+    // The six files describe one analysis: each goes to a temporary first,
+    // and they replace the older files only when every one of them is
+    // whole, so that a failure never leaves new displacements beside the
+    // member forces of another model.
     bool wrote[kSdkResultFileCount] = {};
+    ReplacingFile files[kSdkResultFileCount - 2];
     auto names = [&base](int f) { return base + SdkResultExtensions()[f]; };
     // The small files on a thread of their own, beside the big ones.
     auto smallFiles = [&] {
@@ -768,9 +798,12 @@ bool WriteSdkResultFiles(const FrameResults& results, const std::string& base, s
             list.Clear();
             try {
                 writers[f](list, results, which);
-                wrote[f] = SaveListIfWritable(list, names(f));
+                const std::string bytes = list.Text();
+                wrote[f] = files[f].Open(names(f)) && files[f].Write(bytes.data(), bytes.size()) &&
+                           files[f].CloseTemporary();
             } catch (const std::bad_alloc&) {
                 wrote[f] = false;
+                files[f].Discard();
                 NoteWriteFailure(names(f), ReplacingFile::Failure::kWriteFailed, ENOMEM);
             }
         }
@@ -781,18 +814,27 @@ bool WriteSdkResultFiles(const FrameResults& results, const std::string& base, s
     // already; without threads to spare, formatted and written here.
     MemberForceFileJob own[2];
     MemberForceFileJob* jobs[2] = {&own[0], &own[1]};
+    ReplacingFile streamed[2];
     for (int f = 0; f < 2; ++f) {
         const int which = f == 0 ? kResultLoadCases : kResultCombinations;
         if (started != nullptr && started[f].Started()) {
             jobs[f] = &started[f];
         } else if (!own[f].Start(results, which, names(4 + f), kFormatThreads)) {
             jobs[f] = nullptr;
-            wrote[4 + f] = WriteMemberForceFileStream(results, which, names(4 + f));
+            wrote[4 + f] = WriteMemberForceFileStream(results, which, names(4 + f), streamed[f]);
         }
     }
     for (int f = 0; f < 2; ++f)
-        if (jobs[f]) wrote[4 + f] = jobs[f]->Finish();
+        if (jobs[f]) wrote[4 + f] = jobs[f]->WriteOut();
     if (side.joinable()) side.join();
+    if (std::all_of(std::begin(wrote), std::end(wrote), [](bool w) { return w; })) {
+        for (int f = 0; f < 4; ++f) wrote[f] = files[f].Replace();
+        for (int f = 0; f < 2; ++f)
+            wrote[4 + f] = jobs[f] ? jobs[f]->Replace() : streamed[f].Replace();
+    } else {
+        for (int f = 0; f < 2; ++f)
+            if (jobs[f]) jobs[f]->Abandon();
+    }
     bool all = true;
     for (int f = 0; f < kSdkResultFileCount; ++f) {
         if (!wrote[f]) {

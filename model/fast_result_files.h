@@ -55,11 +55,16 @@ class MemberForceFileJob {
     // Waits for the job; true when the whole file was written. False
     // when nothing was started.
     bool Finish();
+    // Finish in two steps, for files replaced together or not at all:
+    // WriteOut waits for the job and says whether the whole file is
+    // written (not yet in its place); Replace then puts it in place.
+    bool WriteOut();
+    bool Replace();
     // Ends the job without touching its file (the old one, if any, stays).
     void Abandon();
 
   private:
-    bool End(bool commit);
+    void Join();
     struct State;
     std::unique_ptr<State> state_;
 };

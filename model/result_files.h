@@ -34,9 +34,10 @@ void ListSdkResults(TStringList& list, const FrameResults& results);
 bool SaveListIfWritable(const TStringList& list, const std::string& fileName);
 
 // Writes base + ".F11", ".F12", ".F21", ".F22", ".F31", ".F32". base is the
-// data file name without its extension. A file that cannot be written is
-// skipped and the others are still written; returns false when any was
-// skipped and then lists the skipped names (one per line) in failed.
+// data file name without its extension. The six replace the older files
+// together: when any of them cannot be written none is replaced, and the
+// call returns false and lists the names that could not be written (one
+// per line) in failed.
 // Started jobs (started[0] for base + ".F31", started[1] for ".F32", see
 // MemberForceFilesDuringAnalysis) are waited for and counted in place of
 // writing their files. Each file is replaced whole. The member-force files

@@ -280,7 +280,9 @@ bool ReplacingFile::Write(const char* data, std::size_t size) {
     return true;
 }
 
-bool ReplacingFile::Commit(bool sync) {
+bool ReplacingFile::Commit(bool sync) { return CloseTemporary(sync) && Replace(sync); }
+
+bool ReplacingFile::CloseTemporary(bool sync) {
     if (file_ == nullptr) return false;
     errno = 0;
     bool ok = !failed_ && std::fflush(file_) == 0 && !std::ferror(file_);
@@ -299,6 +301,11 @@ bool ReplacingFile::Commit(bool sync) {
         Discard();
         return false;
     }
+    return true;
+}
+
+bool ReplacingFile::Replace(bool sync) {
+    if (file_ != nullptr || temp_.empty()) return false;
     if (std::rename(temp_.c_str(), target_.c_str()) != 0) {
         SetFailure(Failure::kCannotReplace, errno);
         Discard();

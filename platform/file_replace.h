@@ -51,6 +51,12 @@ class ReplacingFile {
     // content is on the disk before the rename. False, with the temporary
     // deleted and the old file untouched, on any failure before.
     bool Commit(bool sync = false);
+    // Commit in two steps, for files that replace their old ones together
+    // or not at all: CloseTemporary ends the writing (false, with the
+    // temporary deleted, on any failure so far), Replace then renames the
+    // closed temporary over the file.
+    bool CloseTemporary(bool sync = false);
+    bool Replace(bool sync = false);
     // Closes and deletes the temporary; the old file stays.
     void Discard();
 

@@ -315,8 +315,9 @@ TEST(BatchRun, FailuresAfterValidationGiveExitCodeThree) {
         const RunResult r = RunVextor({"/BATCH", data.string()}, dir);
         EXPECT_EQ(r.code, 3) << r.err;
         EXPECT_NE(r.err.find((dir / "u.F21").string()), std::string::npos) << r.err;
-        EXPECT_TRUE(fs::is_regular_file(dir / "u.F31"));
-        EXPECT_EQ(r.out.find("u.F21"), std::string::npos);
+        // The other five are not written alone.
+        EXPECT_FALSE(fs::exists(dir / "u.F31"));
+        EXPECT_EQ(r.out, "");
     }
 }
 
@@ -411,7 +412,7 @@ TEST(BatchRun, AFifoInPlaceOfAResultFileEndsTheRunWithCode3) {
     }
     EXPECT_TRUE(fs::is_fifo(dir / "p.F31"));
     for (const char* ext : {".F11", ".F21", ".F22", ".F32"})
-        EXPECT_TRUE(fs::is_regular_file(dir / ("p" + std::string(ext))));
+        EXPECT_FALSE(fs::exists(dir / ("p" + std::string(ext)))) << ext;
 }
 
 TEST(BatchRun, ADataFileThatIsNotARegularFileEndsTheRunWithCode3) {
@@ -468,8 +469,8 @@ bool AnalysedThenChanged(const fs::path& dir, std::array<std::string, 6>& older)
 
 }  // namespace
 
-// On a full disk the complete older result files stay; only files that
-// were written whole take their place.
+// On a full disk the complete older result files stay, all six of them:
+// the files of one analysis replace them together or not at all.
 TEST(BatchRun, AFullDiskKeepsTheOlderResultFilesWhole) {
     const fs::path dir = FreshDir("full_disk");
     const fs::path data = dir / "p.$O1";
@@ -483,19 +484,15 @@ TEST(BatchRun, AFullDiskKeepsTheOlderResultFilesWhole) {
         r = RunVextor({"/BATCH", data.string()}, dir);
     }
     EXPECT_EQ(r.code, 3) << r.err;
-    int kept = 0;
-    for (int f = 0; f < 6; ++f) {
-        const fs::path p = dir / ("p" + std::string(kExts[f]));
-        const std::string now = ReadBytes(p);
-        if (r.out.find(p.string() + "\n") != std::string::npos) {
-            EXPECT_TRUE(now != older[f]) << kExts[f] << " was written anew";
-        } else {
-            EXPECT_TRUE(now == older[f]) << kExts[f] << " must stay whole";
-            ++kept;
-        }
-    }
-    EXPECT_GE(kept, 2);
+    // The small files fit, but they belong with the member forces that did
+    // not: all six stay those of the older analysis, and none is listed.
+    for (int f = 0; f < 6; ++f)
+        EXPECT_TRUE(ReadBytes(dir / ("p" + std::string(kExts[f]))) == older[f])
+            << kExts[f] << " must stay whole";
+    EXPECT_EQ(r.out, "");
     EXPECT_NE(r.err.find(Cp932ToUtf8("ファイルの大きさの上限を超えます"_sj)), std::string::npos)
+        << r.err;
+    EXPECT_NE(r.err.find(Cp932ToUtf8("結果ファイルは書き換えていません"_sj)), std::string::npos)
         << r.err;
     int entries = 0;  // no temporaries left behind
     for (const auto& e : fs::directory_iterator(dir))

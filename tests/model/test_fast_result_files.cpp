@@ -203,11 +203,18 @@ TEST(FastResultFiles, AShorterFileReplacesALongerOne) {
 }
 
 // A file size limit makes the big files fail part way (the small ones fit):
-// a write error in the middle of a file is reported, not passed over.
-TEST(FastResultFiles, AWriteErrorInTheMiddleOfAFileIsReported) {
+// a write error in the middle of a file is reported, not passed over, and
+// the six older files, of another analysis, all stay as they were (new
+// displacements beside old member forces would read as one analysis).
+TEST(FastResultFiles, AWriteErrorInTheMiddleOfAFileIsReportedAndReplacesNoFile) {
     const std::string dir = OutputDir();
     FrameResults* r = NewRecord({70, 3, 3, 31});
     ASSERT_NE(r, nullptr);
+    FrameResults* other = NewRecord({5, 2, 1, 7});
+    ASSERT_NE(other, nullptr);
+    ASSERT_TRUE(reference::WriteSdkResultFiles(*other, dir + "limited"));
+    std::string older[6];
+    for (int f = 0; f < 6; ++f) older[f] = ReadAll(dir + "limited" + SdkResultExtensions()[f]);
     ASSERT_TRUE(reference::WriteSdkResultFiles(*r, dir + "sizes"));
     const std::size_t smallest = ReadAll(dir + "sizes.F31").size();
     ASSERT_GT(smallest, 300000u);
@@ -223,7 +230,11 @@ TEST(FastResultFiles, AWriteErrorInTheMiddleOfAFileIsReported) {
     std::signal(SIGXFSZ, oldHandler);
     EXPECT_FALSE(all);
     EXPECT_EQ(failed, dir + "limited.F31\n" + dir + "limited.F32\n");
+    for (int f = 0; f < 6; ++f)
+        EXPECT_TRUE(ReadAll(dir + "limited" + SdkResultExtensions()[f]) == older[f])
+            << SdkResultExtensions()[f];
     std::free(r);
+    std::free(other);
 }
 
 TEST(FastResultFiles, AFileThatCannotBeWrittenIsNamed) {

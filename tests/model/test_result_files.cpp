@@ -148,7 +148,7 @@ TEST(ResultFiles, NoCombinationsGiveEmptyCombinationFiles) {
     EXPECT_GT(fs::file_size(base + ".F31"), 0u);
 }
 
-TEST(ResultFiles, UnwritableFileIsSkippedAndReported) {
+TEST(ResultFiles, AnUnwritableFileIsReportedAndNoneIsWritten) {
     const fs::path dir = OutDir("result_files_blocked");
     const std::string base = (dir / "b").string();
     fs::create_directories(base + ".F21");  // a folder where the file should go
@@ -156,7 +156,9 @@ TEST(ResultFiles, UnwritableFileIsSkippedAndReported) {
     EXPECT_FALSE(WriteSdkResultFiles(HandBuiltRecord(), base, &failed));
     EXPECT_EQ(failed, base + ".F21\n");
     for (const char* ext : {".F11", ".F12", ".F22", ".F31", ".F32"})
-        EXPECT_TRUE(fs::is_regular_file(base + ext)) << ext;
+        EXPECT_FALSE(fs::exists(base + ext)) << ext;
+    for (const auto& e : fs::directory_iterator(dir))  // no temporary stays
+        EXPECT_NE(e.path().filename().string()[0], '.') << e.path();
 
     TStringList list;
     list.Add("x");
