@@ -181,21 +181,27 @@ enum BoxRole : unsigned {
 };
 constexpr int kFirstBoxCode = 0x849F, kLastBoxCode = 0x84BE;
 
+using BoxRoleTable = std::array<unsigned, kLastBoxCode - kFirstBoxCode + 1>;
+
+// A function of its own, not a lambda: clang 14 crashes on these literals
+// inside a lambda.
+BoxRoleTable BuildBoxRoles() {
+    BoxRoleTable t{};
+    const std::pair<const std::string*, unsigned> sets[] = {
+        {&"┌└├┠"_sj, kRunStartThin}, {&"┝┏┗┣"_sj, kRunStartHeavy}, {&"━"_sj, kHeavyHorizontal},
+        {&"┐┘┤┨┓┛┫┥"_sj, kRunEnd},   {&"┃"_sj, kHeavyVertical},    {&"┌┐┬┯"_sj, kTopThin},
+        {&"┏┓┳┰"_sj, kTopHeavy},     {&"┘└┴┛┗┻┷┸"_sj, kBottom},    {&"─"_sj, kThinHorizontal},
+    };
+    for (const auto& [set, role] : sets)
+        for (std::size_t k = 0; k + 1 < set->size(); k += 2) {
+            const int c = At(*set, k) * 256 + At(*set, k + 1);
+            if (c >= kFirstBoxCode && c <= kLastBoxCode) t[c - kFirstBoxCode] |= role;
+        }
+    return t;
+}
+
 unsigned BoxRoles(int code) {
-    static const auto table = [] {
-        std::array<unsigned, kLastBoxCode - kFirstBoxCode + 1> t{};
-        const std::pair<const std::string*, unsigned> sets[] = {
-            {&"┌└├┠"_sj, kRunStartThin}, {&"┝┏┗┣"_sj, kRunStartHeavy}, {&"━"_sj, kHeavyHorizontal},
-            {&"┐┘┤┨┓┛┫┥"_sj, kRunEnd},   {&"┃"_sj, kHeavyVertical},    {&"┌┐┬┯"_sj, kTopThin},
-            {&"┏┓┳┰"_sj, kTopHeavy},     {&"┘└┴┛┗┻┷┸"_sj, kBottom},    {&"─"_sj, kThinHorizontal},
-        };
-        for (const auto& [set, role] : sets)
-            for (std::size_t k = 0; k + 1 < set->size(); k += 2) {
-                const int c = At(*set, k) * 256 + At(*set, k + 1);
-                if (c >= kFirstBoxCode && c <= kLastBoxCode) t[c - kFirstBoxCode] |= role;
-            }
-        return t;
-    }();
+    static const BoxRoleTable table = BuildBoxRoles();
     return table[code - kFirstBoxCode];
 }
 
