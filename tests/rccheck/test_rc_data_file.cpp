@@ -14,6 +14,7 @@
 #include "model/data_file.h"
 #include "model/frame_model.h"
 #include "model/text_helpers.h"
+#include "platform/assertions.h"
 #include "platform/sjis_literal.h"
 #include "platform/string_list.h"
 #include "rccheck/rc_data_file.h"
@@ -492,7 +493,10 @@ TEST(RcDataFile, CommasInNamesDoNotShiftTheCellsAfterThem) {
     EXPECT_EQ(RefuseRcName("S1，A"_sj), "");
 }
 
-TEST(RcDataFile, OversizedCountsAreWrittenWithinTheTables) {
+// Counts beyond the tables never come from a file (the reader clamps
+// them): they are a fault of the program. A checked build stops on them;
+// without the checks the writer stays inside the tables.
+TEST(RcDataFileDeathTest, OversizedCountsAreWrittenWithinTheTables) {
     auto model = NewFrameModelRecord();
     RcDataPtr rc = NewRc();
     rc->sectionCount = 100000;
@@ -500,6 +504,10 @@ TEST(RcDataFile, OversizedCountsAreWrittenWithinTheTables) {
     rc->memberCount = 1;
     rc->memberChecks[1].pointCount = 500;
     TStringList list;
+#if VEXTOR_ASSERTIONS
+    EXPECT_DEATH(WriteRcCheckData(list, *model, *rc), "own logic failed");
+    return;
+#endif
     WriteRcCheckData(list, *model, *rc);
     // 2 + 27 + 1 section lines, 3 + 65 case lines, member header 10 lines,
     // points 5, per case its head and EOB with the rows in use: the
