@@ -3,6 +3,7 @@
 #include <iconv.h>
 
 #include <cerrno>
+#include <memory>
 #include <vector>
 
 namespace {
@@ -20,6 +21,8 @@ std::string Convert(const char* to, const char* from, const std::string& in, boo
     if (in.empty()) return {};
     iconv_t cd = iconv_open(to, from);
     if (cd == reinterpret_cast<iconv_t>(-1)) return in;
+    // Closed also when a memory failure ends the conversion.
+    const std::unique_ptr<void, int (*)(iconv_t)> closer(cd, iconv_close);
     std::string out;
     std::vector<char> buf(in.size() * 4 + 16);
     char* src = const_cast<char*>(in.data());
@@ -43,7 +46,6 @@ std::string Convert(const char* to, const char* from, const std::string& in, boo
             iconv(cd, nullptr, nullptr, nullptr, nullptr);
         }
     }
-    iconv_close(cd);
     return out;
 }
 
@@ -125,6 +127,11 @@ std::string FileNameFromOs(const std::string& os) {
     out.reserve(os.size());
     iconv_t toCp932 = iconv_open("CP932", "UTF-8");
     iconv_t back = iconv_open("UTF-8", "CP932");
+    // Closed also when a memory failure ends the conversion.
+    const auto close = [](iconv_t cd) {
+        return cd != reinterpret_cast<iconv_t>(-1) ? iconv_close(cd) : 0;
+    };
+    const std::unique_ptr<void, decltype(close)> closeTo(toCp932, close), closeBack(back, close);
     const bool usable =
         toCp932 != reinterpret_cast<iconv_t>(-1) && back != reinterpret_cast<iconv_t>(-1);
     for (std::size_t i = 0; i < os.size();) {
@@ -151,8 +158,6 @@ std::string FileNameFromOs(const std::string& os) {
         }
         i += ch.size();
     }
-    if (toCp932 != reinterpret_cast<iconv_t>(-1)) iconv_close(toCp932);
-    if (back != reinterpret_cast<iconv_t>(-1)) iconv_close(back);
     return out;
 }
 

@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <ctime>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <vector>
 
@@ -99,7 +100,11 @@ bool IsTemporaryOf(const std::string& entry, const std::string& base) {
 // untouched for a minute goes. Only the user's own regular files.
 void RemoveStaleTemporaries(const std::string& folder, const std::string& base,
                             const std::string& own) {
-    DIR* d = opendir(folder.empty() ? "." : folder.c_str());
+    // Closed however this ends: a memory failure below must not leave the
+    // folder (and its file descriptor) open.
+    const std::unique_ptr<DIR, int (*)(DIR*)> dir(opendir(folder.empty() ? "." : folder.c_str()),
+                                                  closedir);
+    DIR* d = dir.get();
     if (d == nullptr) return;
     const std::time_t now = std::time(nullptr);
     std::vector<std::string> stale;
@@ -116,7 +121,6 @@ void RemoveStaleTemporaries(const std::string& folder, const std::string& base,
         if (flock(fd, LOCK_EX | LOCK_NB) == 0) stale.push_back(path);
         close(fd);
     }
-    closedir(d);
     for (const std::string& path : stale) unlink(path.c_str());
 }
 
