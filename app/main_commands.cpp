@@ -1,6 +1,7 @@
 // The file commands and the calculation command of the main window.
 #include <cstdio>
 #include <cstring>
+#include <new>
 
 #include "app/main_window.h"
 #include "app/reference_window.h"
@@ -96,7 +97,19 @@ bool TFmMain::LoadDataFile(FrameModel& model, const std::string& fileName) {
     }
     if (fileName.empty() || !FileExists(fileName)) return false;
     TStringList lines;
-    if (!lines.LoadFromFile(fileName)) {
+    bool read = false;
+    try {
+        read = lines.LoadFromFile(fileName);
+    } catch (const std::bad_alloc&) {
+        // A file larger than the memory (or a huge file that is no data
+        // file) leaves the model and its file as they were.
+        lines.Clear();
+        TellAboutLoad(splashCutShort_,
+                      "メモリーが足りません（ファイルを読み込めません）.\n"_sj + fileName, mtError,
+                      mbOK);
+        return false;
+    }
+    if (!read) {
         TellAboutLoad(splashCutShort_, "読み込めません.\n"_sj + fileName, mtError, mbOK);
         return false;
     }

@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
+#include <memory>
 #include <thread>
 
 #include "platform/encoding.h"
@@ -118,14 +119,16 @@ bool FileIsWritable(const std::string& fileName) {
 bool ReadFileBytes(const std::string& fileName, std::string& bytes) {
     bytes.clear();
     if (!FileExists(fileName)) return false;
-    std::FILE* f = std::fopen(OsFileName(fileName).c_str(), "rb");
+    // Closed also when the bytes outgrow the memory (the caller hears
+    // std::bad_alloc).
+    const std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(
+        std::fopen(OsFileName(fileName).c_str(), "rb"), std::fclose);
+    std::FILE* f = file.get();
     if (!f) return false;
     char buf[65536];
     std::size_t n;
     while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) bytes.append(buf, n);
-    const bool ok = !std::ferror(f);
-    std::fclose(f);
-    return ok;
+    return !std::ferror(f);
 }
 
 bool WriteFileBytes(const std::string& fileName, const std::string& bytes) {

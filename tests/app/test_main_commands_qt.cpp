@@ -2,6 +2,7 @@
 // the buttons, drops and the keyboard.
 #include <QImage>
 
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <QWidget>
 #include <cmath>
@@ -120,6 +121,54 @@ TEST_F(MainWindowTest, OpenTakesOnlyExistingDataFiles) {
     EXPECT_EQ(Cp932ToUtf8(CurrentFileName), other);
     EXPECT_NE(FrameDataFileText(*FrameData), portal);
     EXPECT_TRUE(messages.empty());
+}
+
+// While it lives, the process may take at most `extra` bytes more address
+// space than it holds now: an allocation beyond fails as on a machine out
+// of memory.
+class MemoryLimit {
+  public:
+    explicit MemoryLimit(rlim_t extra) {
+        getrlimit(RLIMIT_AS, &old_);
+        long pages = 0;
+        std::ifstream("/proc/self/statm") >> pages;
+        rlimit r = old_;
+        r.rlim_cur =
+            static_cast<rlim_t>(pages) * static_cast<rlim_t>(sysconf(_SC_PAGESIZE)) + extra;
+        setrlimit(RLIMIT_AS, &r);
+    }
+    ~MemoryLimit() { setrlimit(RLIMIT_AS, &old_); }
+    MemoryLimit(const MemoryLimit&) = delete;
+    MemoryLimit& operator=(const MemoryLimit&) = delete;
+
+  private:
+    rlimit old_{};
+};
+
+// A file larger than the memory left is said to be so, and the model and
+// its file name stay as they were (the window vanished on std::bad_alloc).
+TEST_F(MainWindowTest, AFileLargerThanTheMemoryIsSaidAndTheModelStays) {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "the address sanitizer reserves more address space than any limit leaves";
+#endif
+    Open(CopyExample("portal.$O1"));
+    const std::string portal = FrameDataFileText(*FrameData);
+    const std::string before = CurrentFileName;
+    const fs::path huge = dir / "huge.$O1";
+    std::ofstream(huge) << "FRAME\r\n";
+    fs::resize_file(huge, std::uintmax_t{2} << 30);  // sparse: no disk taken
+    dialogAnswer = huge.string();
+    messages.clear();
+    {
+        const MemoryLimit memory(std::uintmax_t{384} << 20);
+        ChooseFileMenu(U("開く"_sj));
+    }
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0].rfind(U("メモリーが足りません"_sj), 0), 0u) << messages[0];
+    EXPECT_NE(messages[0].find(huge.string()), std::string::npos) << messages[0];
+    EXPECT_EQ(FrameDataFileText(*FrameData), portal);
+    EXPECT_EQ(CurrentFileName, before);
+    fs::remove(huge);
 }
 
 TEST_F(MainWindowTest, DropLoadsTheFirstDataFileAmongTheNames) {
