@@ -155,8 +155,16 @@ bool TFmMain::LoadDataFile(FrameModel& model, const std::string& fileName) {
     CopyFrameModel(*undo_, model);
     // Kept with its folder: a later start in another folder must open this
     // file, not one of the same name there.
-    if (!CurrentFileName.empty())
-        TIniFile(IniFilePath).WriteString("DO1", "FILE1", AbsoluteFileName(CurrentFileName));
+    if (!CurrentFileName.empty() && !IniFilePath.empty() &&
+        !TIniFile(IniFilePath).WriteString("DO1", "FILE1", AbsoluteFileName(CurrentFileName))) {
+        // Not worth a message box, but the next start opens another file.
+        const std::string cause = CurrentFileName.find_first_of("\r\n") != std::string::npos
+                                      ? "ファイル名に改行があります"_sj
+                                      : LastWriteFailure(IniFilePath);
+        StatusText->SetCaption(
+            "設定ファイルに保存できません（次の起動ではこのファイルを開きません"_sj +
+            (cause.empty() ? "" : ": " + cause) + "）."_sj);
+    }
     if (!warnings.empty()) TellAboutLoad(splashCutShort_, warnings, mtWarning, mbOK);
     return true;
 }

@@ -107,6 +107,30 @@ TEST_F(MainWindowTest, TheIniKeepsTheFileByItsAbsoluteNameAndRefusesALineBreak) 
     EXPECT_EQ(TIniFile(IniFilePath).ReadString("OTHER", "K", ""), "1");
 }
 
+// The settings file keeps the file opened for the next start; when it
+// cannot, the status line says so and why (it was silent).
+TEST_F(MainWindowTest, ASettingsFileThatCannotBeWrittenIsSaidOnTheStatusLine) {
+    TFmMain& w = Open(CopyExample("portal.$O1"));
+    const std::string before = ReadBytes(U(IniFilePath));
+    dialogAnswer = CopyExample("continuous_beam.$O1");
+    {
+        const FileSizeLimit full(8);
+        ChooseFileMenu(U("開く"_sj));
+    }
+    EXPECT_EQ(Cp932ToUtf8(CurrentFileName), dialogAnswer);
+    EXPECT_EQ(ReadBytes(U(IniFilePath)), before);
+    EXPECT_EQ(U(w.StatusText->Caption()),
+              U("設定ファイルに保存できません（次の起動ではこのファイルを開きません: "_sj +
+                "ファイルの大きさの上限を超えます）."_sj));
+    dialogAnswer = CopyExample("portal.$O1", "two\nlines.$O1");
+    ChooseFileMenu(U("開く"_sj));
+    EXPECT_EQ(Cp932ToUtf8(CurrentFileName), dialogAnswer);
+    EXPECT_NE(U(w.StatusText->Caption()).find(U("ファイル名に改行があります"_sj)),
+              std::string::npos)
+        << U(w.StatusText->Caption());
+    EXPECT_TRUE(messages.empty());
+}
+
 TEST_F(MainWindowTest, OpenTakesOnlyExistingDataFiles) {
     Open(CopyExample("portal.$O1"));
     const std::string portal = FrameDataFileText(*FrameData);
