@@ -15,6 +15,8 @@
 #include <clocale>
 #include <cstdlib>
 #include <cstring>
+#include <exception>
+#include <new>
 #include <set>
 
 #include "platform/encoding.h"
@@ -228,8 +230,42 @@ bool DisplayAvailable() {
     return set("DISPLAY") || set("WAYLAND_DISPLAY");
 }
 
+namespace {
+
+// The application object. An exception that an event handler lets out
+// (a memory failure while a command runs) would end the program through
+// the toolkit, taking the unsaved model with it: it is caught here, said,
+// and the program goes on with what the command had done so far.
+class GuardedApplication : public QApplication {
+  public:
+    GuardedApplication(int& argc, char** argv) : QApplication(argc, argv) {}
+    bool notify(QObject* receiver, QEvent* event) override {
+        try {
+            return QApplication::notify(receiver, event);
+        } catch (const std::bad_alloc&) {
+            Tell("メモリーが足りません（操作を最後まで行えませんでした）."_sj);
+        } catch (const std::exception& e) {
+            Tell("操作を最後まで行えませんでした.("_sj + e.what() + ")");
+        }
+        return false;
+    }
+
+  private:
+    static void Tell(const std::string& text) {
+        try {
+            MessageDlg(text, mtError, mbOK);
+        } catch (...) {
+            std::fprintf(stderr, "%s\n", Cp932ToUtf8(text).c_str());
+        }
+    }
+};
+
+}  // namespace
+
+QApplication* NewApplication(int& argc, char** argv) { return new GuardedApplication(argc, argv); }
+
 bool StartApplication(int& argc, char** argv) {
-    if (!qApp) new QApplication(argc, argv);
+    if (!qApp) NewApplication(argc, argv);
     // Qt takes the user's locale for the C library; numbers stay "C".
     std::setlocale(LC_NUMERIC, "C");
     Tracker();

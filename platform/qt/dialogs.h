@@ -6,6 +6,8 @@
 #include <functional>
 #include <string>
 
+class QApplication;
+
 // Message box kinds and buttons (the class library's values).
 enum TMsgDlgType : int { mtWarning = 0, mtError, mtInformation, mtConfirmation, mtCustom };
 constexpr int mbYes = 1;
@@ -70,6 +72,10 @@ bool DisplayAvailable();
 // buttons of message boxes, the print dialog) their Japanese texts; returns
 // true; runs the message loop and returns its exit code.
 bool StartApplication(int& argc, char** argv);
+// The application object StartApplication makes (for a caller that owns
+// it, such as a test's main): a command that fails with an exception (a
+// memory failure) is said in a message and the program goes on.
+QApplication* NewApplication(int& argc, char** argv);
 // Loads the toolkit's Japanese translation of its dialogs (once); false
 // when the translation is not installed.
 bool LoadJapaneseDialogTexts();

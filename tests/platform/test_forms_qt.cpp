@@ -7,7 +7,14 @@
 #include <QTest>
 #include <QWidget>
 
+#include <new>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
 #include "platform/qt/controls.h"
+#include "platform/qt/dialogs.h"
+#include "platform/sjis_literal.h"
 
 TEST(Forms, SetBoundsPlacesTheWholeWindowWithItsFrame) {
     TForm form;
@@ -26,4 +33,35 @@ TEST(Forms, SetBoundsPlacesTheWholeWindowWithItsFrame) {
     QApplication::processEvents();
     EXPECT_EQ(form.Widget()->frameGeometry().topLeft(), QPoint(40, 30));
     EXPECT_EQ(form.Width(), 320);
+}
+
+// A command that runs out of memory (or fails with any other exception)
+// is said in a message, and the window goes on taking clicks: the toolkit
+// ended the program on it, with the unsaved model.
+TEST(Forms, ACommandThatFailsWithAnExceptionIsSaidAndTheWindowGoesOn) {
+    std::vector<std::string> messages;
+    SetMessageDlgHook([&messages](const std::string& text, TMsgDlgType, int) {
+        messages.push_back(text);
+        return mrOk;
+    });
+    TForm form;
+    form.SetBounds(0, 0, 300, 200);
+    TButton button(&form, "OK");
+    button.SetBounds(10, 10, 100, 30);
+    int clicks = 0;
+    button.OnClick = [&clicks] {
+        ++clicks;
+        if (clicks == 1) throw std::bad_alloc();
+        if (clicks == 2) throw std::runtime_error("x");
+    };
+    form.Show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(form.Widget()));
+    for (int k = 0; k < 3; ++k)
+        QTest::mouseClick(button.Widget(), Qt::LeftButton, Qt::NoModifier,
+                          button.Widget()->rect().center());
+    SetMessageDlgHook(nullptr);
+    EXPECT_EQ(clicks, 3);
+    EXPECT_EQ(messages, (std::vector<std::string>{
+                            "メモリーが足りません（操作を最後まで行えませんでした）."_sj,
+                            "操作を最後まで行えませんでした.(x)"_sj}));
 }
