@@ -505,7 +505,9 @@ void TFmMain::BtnPrintClick() {
     ReportChapters.rcCheck = false;
     ReportCoverLines.title = "フレーム構造解析計算書"_sj;
     ReportCoverLines.second.clear();
-    ReportCoverLines.third = ChangeFileExt(ExtractFileName(CurrentFileName), "");
+    // Printed in CP932 only: a character of the name CP932 lacks reads as
+    // its plain letter instead of the bytes that hold it.
+    ReportCoverLines.third = DisplayName(ChangeFileExt(ExtractFileName(CurrentFileName), ""));
     ShowPrintPreview();
 }
 

@@ -162,3 +162,44 @@ std::string FileNameFromOs(const std::string& os) {
 }
 
 std::string Utf8ToCp932(const std::string& utf8) { return Convert("CP932", "UTF-8", utf8, true); }
+
+std::string DisplayName(const std::string& cp932) {
+    // U+00C0 to U+017F without their marks.
+    static const char kLatin[] =
+        "AAAAAA?CEEEEIIII?NOOOOO??UUUUY??aaaaaa?ceeeeiiii?nooooo??uuuuy?y"
+        "AaAaAaCcCcCcCcDd??EeEeEeEeEeGgGgGgGgHh??IiIiIiIiI???JjKk?LlLlLl?"
+        "???NnNnNn???OoOoOo??RrRrRrSsSsSsSsTtTt??UuUuUuUuUuUuWwYyYZzZzZz?";
+    std::string out;
+    std::size_t i = 0;
+    const std::size_t n = cp932.size();
+    while (i < n) {
+        const auto c = static_cast<unsigned char>(cp932[i]);
+        const bool byteCode = (c == 0xF0 || c == 0xF1) && i + 1 < n;
+        if (!byteCode) {
+            // A two-byte character goes whole.
+            const bool lead = (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC);
+            const std::size_t len = lead && i + 1 < n ? 2 : 1;
+            out.append(cp932, i, len);
+            i += len;
+            continue;
+        }
+        // The run of bytes the codes stand for, read as UTF-8.
+        std::string bytes;
+        while (i + 1 < n && (static_cast<unsigned char>(cp932[i]) & 0xFE) == 0xF0) {
+            bytes += Cp932ToUtf8(cp932.substr(i, 2));
+            i += 2;
+        }
+        for (std::size_t k = 0; k < bytes.size();) {
+            const std::size_t len = WellFormedLength(bytes, k);
+            if (len == 2) {
+                const unsigned cp = ((static_cast<unsigned char>(bytes[k]) & 0x1F) << 6) |
+                                    (static_cast<unsigned char>(bytes[k + 1]) & 0x3F);
+                out += cp >= 0xC0 && cp < 0x180 ? kLatin[cp - 0xC0] : '?';
+            } else {
+                out += '?';
+            }
+            k += len == 0 ? 1 : len;
+        }
+    }
+    return out;
+}

@@ -20,3 +20,8 @@ std::string Utf8ToCp932(const std::string& utf8);
 // OsFileName turn back into the byte. So "café.$O1" opens "café.$O1", never
 // "caf?.$O1".
 std::string FileNameFromOs(const std::string& os);
+// A name from FileNameFromOs for showing in CP932 only (a printed page):
+// each character kept there as its bytes becomes one character CP932 has,
+// a Latin letter with a mark its letter ("résumé" reads "resume"), any
+// other "?"; the rest stays as it is. Never for opening the file.
+std::string DisplayName(const std::string& cp932);

@@ -11,6 +11,7 @@
 #include "model/frame_results.h"
 #include "model/text_helpers.h"
 #include "platform/assertions.h"
+#include "platform/encoding.h"
 #include "platform/paths.h"
 #include "platform/qt/dialogs.h"
 #include "platform/qt/memo.h"
@@ -665,7 +666,7 @@ void TfmRCanal::BtnPrintClick() {
                                mbYes | mbNo) != mrNo;
     ReportCoverLines.title = "フレーム構造解析計算書"_sj;
     ReportCoverLines.second = "ＲＣ断面照査"_sj;
-    ReportCoverLines.third = ChangeFileExt(ExtractFileName(DataFileName()), "");
+    ReportCoverLines.third = DisplayName(ChangeFileExt(ExtractFileName(DataFileName()), ""));
     ShowPrintPreview();
 }
 

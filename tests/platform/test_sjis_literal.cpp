@@ -81,4 +81,27 @@ TEST(Encoding, FileNamesFromTheSystemKeepTheirBytes) {
     EXPECT_EQ(FileNameFromOs(Cp932ToUtf8("計算条件ファイル"_sj)), "計算条件ファイル"_sj);
 }
 
+// Printed (CP932 only), such a name reads one character for each of its
+// own: a marked Latin letter as its letter, any other as "?" (each byte
+// was a replacement mark on the report's cover: "r��sum��").
+TEST(Encoding, NamesShowOneCp932CharacterForEachOfTheirs) {
+    const struct {
+        const char* os;
+        std::string shown;
+    } rows[] = {
+        {"r\xC3\xA9sum\xC3\xA9 frame", "resume frame"},
+        {"\xC3\x85ngstr\xC3\xB6m \xC5\x81\xC3\xB3"
+         "d\xC5\xBA",
+         "Angstrom ?odz"},
+        {"\xE6\xA2\x81-\xE2\x82\xAC-\xED\x95\x9C", "梁"_sj + "-?-?"},  // 梁, euro, 한
+        {"latin1-\xE9\xE9", "latin1-??"},                              // no UTF-8
+        {"plain", "plain"},
+    };
+    for (const auto& r : rows) {
+        const std::string shown = DisplayName(FileNameFromOs(r.os));
+        EXPECT_EQ(shown, r.shown) << r.os;
+        EXPECT_EQ(Utf8ToCp932(Cp932ToUtf8(shown)), shown) << r.os;  // all of it CP932
+    }
+}
+
 }  // namespace
