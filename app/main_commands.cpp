@@ -303,6 +303,10 @@ bool TFmMain::SaveAsClick() {
     if (SaveDataFile(name, *FrameData) != 1) return false;
     CurrentFileName = name;
     LoadDataFile(*FrameData, CurrentFileName);
+    // Read back, the model has no results: the figure and the status line
+    // must not go on telling of the calculation before.
+    StatusText->SetCaption("");
+    Paint1Paint();
     return true;
 }
 

@@ -343,6 +343,33 @@ TEST_F(MainWindowTest, SaveAsThenSaveWritesTheNewFileAndKeepsTheRcBlock) {
     EXPECT_EQ(ReadBytes(first), bytes);  // the first file is untouched
 }
 
+// Save As reads the model back under its new name, which lets its results
+// go: the figure must not go on showing a diagram (and the time in red)
+// that nothing can print any more.
+TEST_F(MainWindowTest, SaveAsLeavesNoDiagramOfResultsItLetGo) {
+    TFmMain& w = Open(CopyExample("portal.$O1"));
+    w.Show();
+    ProcessMessages();
+    ClickButton(U("自動保存"_sj));
+    ClickButton(U("計算実行"_sj));
+    ASSERT_TRUE(w.BtnPrint->Enabled());
+    const auto redPixels = [&w] {
+        TBitmap& shown = w.Paint1->Bitmap();
+        int red = 0;
+        for (int y = 0; y < w.Paint1->Height(); ++y)
+            for (int x = 0; x < w.Paint1->Width(); ++x) red += shown.Pixel(x, y) == 0x0000FF;
+        return red;
+    };
+    ASSERT_GT(redPixels(), 0);  // the calculation's time
+    dialogAnswer = (dir / "renamed").string();
+    ChooseFileMenu(U("名前を付けて保存"_sj));
+    ProcessMessages();
+    EXPECT_EQ(ResultData->memberCount, 0);
+    EXPECT_FALSE(w.BtnPrint->Enabled());
+    EXPECT_EQ(redPixels(), 0);
+    EXPECT_EQ(w.StatusText->Caption(), "");
+}
+
 TEST_F(MainWindowTest, FailedSaveKeepsTheOldFileAndTheModifiedMark) {
     const std::string file = CopyExample("portal.$O1");
     const std::string before = ReadBytes(file);
