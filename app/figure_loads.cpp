@@ -572,7 +572,12 @@ void LoadCaseFigure(FrameModel& model, int loadCaseIndex, int filter, double sca
         CurrentGraphics.canvas = canvas;
     }
     if (obstaclesOnly) return;
+    // The chosen load drawn again over its case: its values stand already,
+    // and a second copy placed beside them would read as another load.
+    const bool chosenAgain = filter != 0 && FigureLabelsActive();
+    if (chosenAgain) SuppressFigureLabels(true);
     drawAll();
+    if (chosenAgain) SuppressFigureLabels(false);
     G_SetLineColor(p.colour);
     G_SetLineWidth(1);
 }

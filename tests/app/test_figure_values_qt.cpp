@@ -356,6 +356,34 @@ ModelBuilder EveryLoadCode(double angle) {
 
 }  // namespace
 
+// The load chosen in the load grid is drawn again over its case (in
+// magenta): its value is already there and is not written a second time
+// beside it (a horizontal force at a member's end showed "20.000" twice).
+TEST(FigureValues, ChosenLoadDrawnAgainAddsNoSecondValue) {
+    const auto digits = [](FrameModel& model, int chosen) {
+        TBitmap bitmap(800, 600);
+        StartScreen(bitmap, -7, -3, 8, 8);
+        BeginFigureLabels();
+        G_SetLineColor(0);
+        DrawLoadCase(model, 1, 0, 1.0);
+        if (chosen > 0) DrawLoadCase(model, 1, chosen, 1.0);
+        EndFigureLabels();
+        StopRecording();
+        return ValueCells(Parse()).size();
+    };
+    for (double angle : {0.0, 30.0, 90.0, 150.0}) {
+        ModelBuilder b = EveryLoadCode(angle);
+        b.Load(1, kLoadConcX, 1, 20, 0, 6);  // at the member's j end
+        PrepareMemberLoads(b.model());
+        const std::size_t alone = digits(b.model(), 0);
+        ASSERT_GT(alone, 0u);
+        for (int k = 1; k <= b.model().loadCases[1].count; ++k)
+            EXPECT_EQ(digits(b.model(), k), alone)
+                << "angle " << angle << ", load " << k << " (code "
+                << b.model().loadCases[1].loads[k].code << ")";
+    }
+}
+
 // Over frames of every kind, with each display a person uses: no two texts
 // of the figure cover each other and no member line or support glyph runs
 // through a text; a user's names are drawn as typed. Before, displacement
