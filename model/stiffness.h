@@ -107,8 +107,19 @@ void RestrainedDirections(const SuptEntry& entry, bool held[3]);
 
 // A stiffness diagonal below this (and not zero) belongs to a very soft
 // frame (EI of 1e-17, say) rather than to a mechanism: the solvers' zero
-// tests of 1e-9 are absolute, so such a system is solved scaled.
+// tests of 1e-9 are absolute, so such a system is solved scaled, by the
+// dense solver only, whichever solver meets it first. So is any system
+// whose unscaled solution misses equilibrium, before it is called
+// singular.
 constexpr double kSoftDiagonal = 1e-6;
+
+// The power of two near which the scaling puts every diagonal of a very
+// soft system: that of a frame of ordinary stiffness, against which the
+// absolute tests of 1e-9 are the round-off they stand for. Near 1, a
+// multiplier of 1e-9 of its pivot was left out of the elimination, and
+// frames whose stiffnesses span eight orders (rigid zones beside soft
+// columns) missed equilibrium by a percent.
+constexpr int kSoftScaleExponent = 20;
 
 // A solution is taken when the out-of-balance forces it leaves at the
 // kept degrees of freedom, K x - p, stay within this share of the largest

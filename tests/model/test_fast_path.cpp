@@ -292,6 +292,18 @@ TEST(FastPath, SingularCaseGivesTheReferenceBits) {
     ExpectSameAnalysis(*m, "singular");
 }
 
+// Every stiffness and load of random frames times 2^-40 and 2^-60: the
+// dense way scales such a system, and so must the program's way, even
+// where its own unscaled pivots would pass.
+TEST(FastPath, SoftFramesGiveTheReferenceBits) {
+    for (unsigned seed = 1; seed <= 40; ++seed)
+        for (int k : {40, 60}) {
+            std::unique_ptr<FrameModel> m = RandomFrame(seed).Copy();
+            ScaleStiffnessAndLoads(*m, std::ldexp(1.0, -k));
+            ExpectSameAnalysis(*m, "soft_" + std::to_string(seed) + "_" + std::to_string(k));
+        }
+}
+
 TEST(FastPath, AUsedRecordIsClearedWhereItWasUsed) {
     // A large frame leaves values all over the record; the small one after
     // it must find the record as a whole clear would leave it.
