@@ -450,7 +450,11 @@ void BuildNodeSprings(FrameModel& copy, const FrameModel& user, const Plan& plan
             const double kv = bc->entries[e].kv, ku = bc->entries[e].ku;
             double c, s;
             MemberCosSin(plan.members[t].angle, c, s);
-            auto small = [](double v) { return std::fabs(v) < 1e-9 ? 0.0 : v; };
+            // What is left of kv or ku by the round-off of the angle's
+            // cosine and sine is no spring; the bound follows very soft
+            // soil down, which would otherwise be taken for none.
+            const double roundOff = 1e-9 * std::min(1.0, std::max(std::fabs(kv), std::fabs(ku)));
+            auto small = [roundOff](double v) { return std::fabs(v) < roundOff ? 0.0 : v; };
             const double fx = small(ku * c * c + kv * s * s);
             const double fy = small(ku * s * s + kv * c * c);
             const double fxy = small((ku - kv) * c * s);

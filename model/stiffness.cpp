@@ -363,26 +363,37 @@ bool SolveLoadCase(const FrameModel& model, int caseIndex, StiffnessWork& work) 
                 work.b[i] *= scale[i];
             }
         }
-        bool ok = SolveGauss(work.x.data(), work.a.data(), work.b.data(), kept);
-        if (ok && scaled)
+        const bool ok = SolveGauss(work.x.data(), work.a.data(), work.b.data(), kept);
+        if (!ok) return Balance::kUnbalanced;
+        if (scaled)
             for (std::size_t i = 0; i < kn; ++i) work.x[i] *= scale[i];
-        return ok && SolutionBalances(n, work.map.data(), work.x.data(), work.p.data(),
-                                      [&](int i, auto add) {
-                                          const double* row = &work.k[i * nn];
-                                          for (int j = 0; j < n; ++j) add(j, row[j]);
-                                      });
+        return SolutionBalance(n, work.map.data(), work.x.data(), work.p.data(),
+                               [&](int i, auto add) {
+                                   const double* row = &work.k[i * nn];
+                                   for (int j = 0; j < n; ++j) add(j, row[j]);
+                               });
     };
     // A very soft frame is solved scaled at once. Any other frame whose
-    // solution misses equilibrium gets a second, scaled solution: the
-    // absolute tests leave out multipliers of 1e-9 that matter where soft
-    // members meet stiff ones; a mechanism misses equilibrium either way.
+    // solution misses equilibrium by more than round-off gets a second,
+    // scaled solution: the absolute tests leave out multipliers of 1e-9
+    // that matter where all stiffness terms are small, or where soft
+    // members meet stiff ones. The first is kept unless the second is
+    // better; a mechanism misses equilibrium either way.
     bool soft = false;
     for (int i = 0; i < n && !soft; ++i) {
         const double d = std::fabs(work.k[i * nn + static_cast<std::size_t>(i)]);
         soft = work.map[i] >= 0 && d > 0 && d < kSoftDiagonal;
     }
-    bool ok = solve(soft);
-    if (!ok && !soft) ok = solve(true);
+    Balance balance = solve(soft);
+    if (!soft && balance != Balance::kExact) {
+        const std::vector<double> first(work.x.begin(), work.x.begin() + static_cast<long>(kn));
+        const Balance second = solve(true);
+        if (second == Balance::kUnbalanced && balance == Balance::kLoose)
+            std::copy(first.begin(), first.end(), work.x.begin());
+        else
+            balance = second;
+    }
+    const bool ok = balance != Balance::kUnbalanced;
     if (!ok) std::fill(work.x.begin(), work.x.end(), 0.0);
     return ok;
 }

@@ -131,13 +131,26 @@ constexpr int kSoftScaleExponent = 20;
 // of EI/L^3 1e15 on springs of 1e3.
 constexpr double kBalanceShare = 1e-2;
 
-// Whether the solution x (compact, in the order of the kept degrees of
+// A solution whose out-of-balance force at some degree of freedom is
+// beyond this share of the forces that meet there (sum |K(i, j) x(j)| and
+// |p(i)|) has lost digits to the absolute zero tests of the elimination: a
+// frame whose stiffness terms are all small (E of 1e-5 kN/m2, say) is then
+// solved again, scaled. Round-off leaves some 1e-14.
+constexpr double kRoundOffShare = 1e-9;
+
+enum class Balance {
+    kExact,      // within round-off at every degree of freedom
+    kLoose,      // within kBalanceShare of the loads, not within round-off
+    kUnbalanced  // beyond kBalanceShare of the loads: no solution
+};
+
+// How well the solution x (compact, in the order of the kept degrees of
 // freedom) balances the loads p (all N) at every kept degree of freedom;
 // row(i, f) calls f(j, K(i, j)) for the stored entries of row i in
 // increasing j. The sums are the same bits whatever zeros a storage
 // leaves out, so every solver takes the same decision.
 template <class Row>
-bool SolutionBalances(int n, const int* map, const double* x, const double* p, Row row) {
+Balance SolutionBalance(int n, const int* map, const double* x, const double* p, Row row) {
     std::vector<int> compact(static_cast<std::size_t>(n), -1);
     int kept = 0;
     double largest = 0;
@@ -147,18 +160,23 @@ bool SolutionBalances(int n, const int* map, const double* x, const double* p, R
         largest = std::max(largest, std::fabs(p[i]));
     }
     const double allowed = kBalanceShare * largest;
+    Balance result = Balance::kExact;
     for (int i = 0; i < n; ++i) {
         if (map[i] < 0) continue;
-        double sum = 0.0;
+        double sum = 0.0, meeting = std::fabs(p[i]);
         row(i, [&](int j, double k) {
             const int c = compact[static_cast<std::size_t>(j)];
-            if (c >= 0) sum += k * x[c];
+            if (c < 0) return;
+            sum += k * x[c];
+            meeting += std::fabs(k * x[c]);
         });
         // Numbers beyond the doubles are told as such further on.
         const double miss = std::fabs(sum - p[i]);
-        if (std::isfinite(miss) && miss > allowed) return false;
+        if (!std::isfinite(miss)) continue;
+        if (miss > allowed) return Balance::kUnbalanced;
+        if (miss > kRoundOffShare * meeting) result = Balance::kLoose;
     }
-    return true;
+    return result;
 }
 
 // Applies the supports of the case, drops empty unloaded degrees of
