@@ -9,8 +9,10 @@
 #include <memory>
 #include <random>
 #include <string>
+#include <vector>
 
 #include "model/analysis_driver.h"
+#include "model/expansion.h"
 #include "model/frame_model.h"
 #include "model/frame_results.h"
 #include "model_builder.h"
@@ -223,4 +225,122 @@ TEST(EngineProperties, ATurnedFrameGivesTheSameForcesAndTurnedDisplacements) {
         if (HasFailure()) break;
     }
     EXPECT_GT(compared, 25);
+}
+
+namespace {
+
+// The places along user member slot t where its pieces meet (zone ends and
+// spring-segment joints), as the expansion of the model cuts it.
+std::vector<double> PieceJoints(const FrameModel& model, int t) {
+    std::unique_ptr<FrameModel> user = NewFrameModelRecord();
+    std::memcpy(user.get(), &model, sizeof(FrameModel));
+    std::unique_ptr<FrameModel> copy = NewFrameModelRecord();
+    ExpandFrameModel(*copy, *user, true, false);
+    std::vector<double> joints;
+    const FrameMember& um = user->members[t];
+    for (int b = um.segFirst + 1; b <= um.segLast; ++b)
+        if (b >= 1) joints.push_back(copy->members[b].segStart);
+    return joints;
+}
+
+// Compares member quantity q of block 1 of two results point by point at
+// the places both have, leaving out `skip` (m) around `at` on slot `loaded`.
+double MemberMiss(const FrameResults& a, const FrameResults& b, int q, int loaded, double at,
+                  double skip) {
+    double miss = 0;
+    for (int t = 1; t <= a.memberCount; ++t)
+        for (int p = 1; p <= a.member[t].pointCount; ++p) {
+            const double pos = a.member[t].pointPos[p];
+            if (t == loaded && std::fabs(pos - at) < skip) continue;
+            for (int r = 1; r <= b.member[t].pointCount; ++r) {
+                if (std::fabs(b.member[t].pointPos[r] - pos) > 1e-5) continue;
+                miss = std::max(miss,
+                                std::fabs(static_cast<double>(a.block[1].members[t].values[q][p]) -
+                                          b.block[1].members[t].values[q][r]));
+                break;
+            }
+        }
+    return miss;
+}
+
+}  // namespace
+
+// A concentrated load moved by 1 mm changes the results by little: at the
+// ends of rigid zones and at the joints of spring segments (where a load's
+// own jump of S and N must stay where the load is), just inside them and
+// anywhere else; perpendicular, along the member and vertical.
+TEST(EngineProperties, ALoadMovedOneMillimetreChangesResultsByLittle) {
+    std::mt19937 rng(77);
+    int moved = 0;
+    for (unsigned seed = 1; seed <= 40; ++seed) {
+        const RandomFrame frame(seed);
+        std::unique_ptr<FrameModel> base = frame.Copy();
+        LoadCase& lc = base->loadCases[1];
+        lc.count = 0;
+        lc.baneCaseNo = base->springCases[1].count > 0 ? 1 : 0;
+        base->loadCaseCount = 1;
+        base->combinationCount = 0;
+        const int t = std::uniform_int_distribution<int>(1, base->memberCount)(rng);
+        PrepareMemberLoads(*base);
+        const double L = base->members[t].length;
+        std::vector<double> places = PieceJoints(*base, t);
+        places.push_back(std::uniform_real_distribution<double>(0.01, L - 0.01)(rng));
+        for (const double at : places) {
+            for (const int code : {kLoadConcPerp, kLoadConcAxial, kLoadConcY}) {
+                auto run = [&](double pos, int slot) {
+                    std::unique_ptr<FrameModel> m = NewFrameModelRecord();
+                    std::memcpy(m.get(), base.get(), sizeof(FrameModel));
+                    LoadRecord& r = m->loadCases[1].loads[++m->loadCases[1].count];
+                    r = LoadRecord{};
+                    r.code = code;
+                    r.memberFrom = m->members[t].no;
+                    r.qI = -50;
+                    r.distI = static_cast<float>(pos);
+                    PrepareMemberLoads(*m);
+                    return AnalyseAll(*m, slot);
+                };
+                for (const double step : {0.001, -0.001}) {
+                    if (at + step <= 0.002 || at + step >= L - 0.002) continue;
+                    const Solved a = run(at, 0);
+                    if (!a.warnings.empty()) break;
+                    const Solved b = run(at + step, 1);
+                    ASSERT_EQ("", b.warnings);
+                    ++moved;
+                    const std::string what = "frame " + std::to_string(seed) + ", load " +
+                                             std::to_string(code) + " at " + std::to_string(at) +
+                                             " moved by " + std::to_string(step) + " on slot " +
+                                             std::to_string(t);
+                    // A load a from a held end moves what it does by some
+                    // 1 mm / a; a load taken straight into a support may
+                    // move nodes by little more than round-off (1e-4 mm).
+                    const double share = 2e-3 + 2 * std::fabs(step) / std::min(at, L - at);
+                    const ResultCase& x = a.r->block[1];
+                    const ResultCase& y = b.r->block[1];
+                    double dBig = 0, dMiss = 0;
+                    for (int n = 1; n <= a.r->nodeCount; ++n) {
+                        dBig = std::max({dBig, std::fabs(x.nodes[n].dx), std::fabs(x.nodes[n].dy)});
+                        dMiss = std::max({dMiss, std::fabs(x.nodes[n].dx - y.nodes[n].dx),
+                                          std::fabs(x.nodes[n].dy - y.nodes[n].dy)});
+                    }
+                    EXPECT_LE(dMiss, share * dBig + 1e-4) << what << ": displacements";
+                    double rMiss = 0;
+                    for (int e = 1; e <= x.reactionCount; ++e)
+                        rMiss = std::max(
+                            {rMiss, std::fabs(double{x.reactions[e].rx} - y.reactions[e].rx),
+                             std::fabs(double{x.reactions[e].ry} - y.reactions[e].ry),
+                             std::fabs(double{x.reactions[e].rm} - y.reactions[e].rm)});
+                    EXPECT_LE(rMiss, share * 50) << what << ": reactions";
+                    // M is continuous under the load; S and N jump there, and
+                    // are compared away from both places.
+                    EXPECT_LE(MemberMiss(*a.r, *b.r, kQtyM, 0, 0, 0), share * 50 * std::max(L, 1.0))
+                        << what << ": M";
+                    for (const int q : {kQtyS, kQtyN})
+                        EXPECT_LE(MemberMiss(*a.r, *b.r, q, t, at + step / 2, 0.002), share * 50)
+                            << what << ": quantity " << q;
+                }
+            }
+        }
+        if (HasFailure()) break;
+    }
+    EXPECT_GT(moved, 100);
 }
