@@ -524,8 +524,17 @@ void RepeatSpringEntries(FrameModel& copy, const FrameModel& user, ExpansionRepo
 // Step 9: the part of one member's load that each of its pieces takes.
 void DistributeToPieces(const FrameModel& copy, const FrameMember& um, double memberLength,
                         const LoadRecord& ld, std::vector<LoadRecord>& out) {
+    double previousEnd = -1;
     for (int b = um.segFirst; b <= um.segLast && b >= 1; ++b) {
-        const double p = copy.members[b].segStart, lp = copy.members[b].length;
+        double p = copy.members[b].segStart;
+        const double lp = copy.members[b].length;
+        // A rigid zone's piece starts at a whole millimetre; where the
+        // pieces before it end elsewhere (a member whose length is no whole
+        // number of millimetres), it starts where they end, so that no load
+        // falls between two pieces (a concentrated load there was lost) or
+        // on both.
+        if (previousEnd >= 0 && std::fabs(previousEnd - p) > 1e-4) p = previousEnd;
+        previousEnd = p + lp;
         LoadRecord nl{};
         nl.code = ld.code;
         nl.memberFrom = b;
@@ -537,9 +546,20 @@ void DistributeToPieces(const FrameModel& copy, const FrameMember& um, double me
             case kLoadDistY: {
                 const double e1 = ld.distI - p, e2 = memberLength - ld.distJ - p;
                 const double e = Clamp(e1, 0, lp), g = Clamp(e2, 0, lp);
-                if (g - e < 0.001) continue;
-                nl.qI = static_cast<float>(Interpolate(e1, ld.qI, e2, ld.qJ, e));
-                nl.qJ = static_cast<float>(Interpolate(e1, ld.qI, e2, ld.qJ, g));
+                if (!(g > e)) continue;
+                const double qe = Interpolate(e1, ld.qI, e2, ld.qJ, e);
+                const double qg = Interpolate(e1, ld.qI, e2, ld.qJ, g);
+                if (g - e < 0.001) {
+                    // A strip under a millimetre (a load that runs just past
+                    // a joint) acts as its resultant at its middle.
+                    nl.code = ld.code + (kLoadConcAxial - kLoadDistAxial);
+                    nl.qI = static_cast<float>((qe + qg) / 2 * (g - e));
+                    nl.distI = static_cast<float>((e + g) / 2);
+                    if (nl.qI != 0) out.push_back(nl);
+                    break;
+                }
+                nl.qI = static_cast<float>(qe);
+                nl.qJ = static_cast<float>(qg);
                 nl.distI = static_cast<float>(e);
                 nl.distJ = static_cast<float>(lp - g);
                 out.push_back(nl);

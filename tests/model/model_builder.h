@@ -283,13 +283,19 @@ inline StaticSum AppliedLoads(const FrameModel& model, int caseIndex) {
                     break;
             }
             if (piece.code == kLoadTemperature) {
-                // No resultant: the restrained force alpha dT EA sets the scale.
+                // No resultant: the restrained force alpha dT EA sets the
+                // scale, with its lever about the origin (the float
+                // coordinates of a rigid zone's end turn 1e-6 of it across
+                // the member); a rigid zone, 100 times as stiff, restrains
+                // its part of the member 100 times as much, and its float
+                // end forces round that.
                 const FrameMember& fm = model.members[FindMemberIndex(model, no)];
                 double e, a, i;
                 GetMemberEAI(model, e, a, i, fm.materialNo, fm.sectionNo);
                 const int mat = FindMaterialIndex(model, fm.materialNo);
                 const double alpha = mat ? model.materials[mat].alpha : 0.0;
-                s.scale += std::fabs(piece.qI * alpha * e * a);
+                const double zone = fm.rigidI != 0 || fm.rigidJ != 0 ? 100 : 1;
+                s.scale += zone * std::fabs(piece.qI * alpha * e * a) * (1 + std::hypot(xi, yi));
             } else if (piece.code == kLoadConcMoment) {
                 s.m += piece.qI;
                 s.scale += std::fabs(piece.qI);
@@ -344,6 +350,26 @@ inline void ExpectEquilibrium(const FrameModel& model, const FrameResults& r) {
         StaticSum s = AppliedLoads(model, c);
         AddReactions(s, model, r.block[c], true);
         ExpectBalanced(s, "case " + std::to_string(model.loadCases[c].no));
+    }
+}
+
+// Expects the reactions of every combination to balance the factored
+// loads of its cases.
+inline void ExpectCombinationEquilibrium(const FrameModel& model, const FrameResults& r) {
+    for (int k = 1; k <= r.comboCount; ++k) {
+        const KumiCase& combo = model.combinations[k];
+        StaticSum s;
+        for (int e = 1; e <= combo.count; ++e) {
+            const int c = FindLoadCaseIndex(model, combo.entries[e].loadCaseNo);
+            const double w = static_cast<double>(combo.entries[e].factor) * combo.factor;
+            const StaticSum one = AppliedLoads(model, c);
+            s.fx += w * one.fx;
+            s.fy += w * one.fy;
+            s.m += w * one.m;
+            s.scale += std::fabs(w) * one.scale;
+        }
+        AddReactions(s, model, r.block[ComboBlockIndex(r, k)], false);
+        ExpectBalanced(s, "combination " + std::to_string(combo.no));
     }
 }
 

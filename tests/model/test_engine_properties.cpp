@@ -344,3 +344,22 @@ TEST(EngineProperties, ALoadMovedOneMillimetreChangesResultsByLittle) {
     }
     EXPECT_GT(moved, 100);
 }
+
+// Over random frames with rigid zones, pins, every support code and loads
+// of every code, the reactions balance the loads of every load case and
+// every combination.
+TEST(EngineProperties, ReactionsBalanceEveryCaseAndCombination) {
+    int balanced = 0;
+    for (unsigned seed = 1; seed <= 60; ++seed) {
+        std::unique_ptr<FrameModel> m = RandomFrame(seed).Copy();
+        for (int c = 1; c <= m->loadCaseCount; ++c) m->loadCases[c].baneCaseNo = 0;
+        const Solved run = AnalyseAll(*m, 0);
+        if (!run.warnings.empty()) continue;
+        ++balanced;
+        SCOPED_TRACE("frame " + std::to_string(seed));
+        ExpectEquilibrium(*m, *run.r);
+        ExpectCombinationEquilibrium(*m, *run.r);
+        if (HasFailure()) break;
+    }
+    EXPECT_GT(balanced, 25);
+}

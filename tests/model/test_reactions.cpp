@@ -19,25 +19,6 @@ namespace {
 const double kE = 2.05e8;
 const double kEf = static_cast<float>(kE);
 
-// Reactions of a combination balance the factored loads of its cases.
-void ExpectCombinationEquilibrium(const FrameModel& model, const FrameResults& r) {
-    for (int k = 1; k <= r.comboCount; ++k) {
-        const KumiCase& combo = model.combinations[k];
-        StaticSum s;
-        for (int e = 1; e <= combo.count; ++e) {
-            const int c = FindLoadCaseIndex(model, combo.entries[e].loadCaseNo);
-            const double w = static_cast<double>(combo.entries[e].factor) * combo.factor;
-            const StaticSum one = AppliedLoads(model, c);
-            s.fx += w * one.fx;
-            s.fy += w * one.fy;
-            s.m += w * one.m;
-            s.scale += std::fabs(w) * one.scale;
-        }
-        AddReactions(s, model, r.block[ComboBlockIndex(r, k)], false);
-        ExpectBalanced(s, "combination " + std::to_string(combo.no));
-    }
-}
-
 // Symmetric portal (columns h, beam L, axially rigid) on two equal bases of
 // rotational stiffness kTheta (negative: fixed), lateral load H at the left
 // knee, by slope-deflection: knee rotation t, base rotation f, chord

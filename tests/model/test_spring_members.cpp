@@ -172,6 +172,39 @@ TEST(SpringMembers, ALoadOnAJointOfPiecesKeepsItsOwnJump) {
     }
 }
 
+// A rigid zone's piece starts at a whole millimetre, the piece before it
+// ends at the member's length less the zone: on a member 5.0865 m long with
+// a 0.143 m zone, 0.5 mm apart. A concentrated load there was in neither
+// piece and lost (reactions 0 for 100 kN); a distributed load lost that
+// strip. Every load is carried, and the reactions move smoothly with it.
+TEST(SpringMembers, NoLoadFallsBetweenAZoneAndThePieceBeforeIt) {
+    auto build = [](int code, double at) {
+        ModelBuilder b;
+        b.Material(1, 2.05e8).Section(1, 0.01, 1e-4).Node(1, 0, 0).Node(2, 5.0865, 0);
+        b.Member(1, 1, 2).Support(1, 1, kSupportFixed).Support(1, 2, kSupportFixed);
+        b.model().members[1].rigidJ = 0.143f;
+        b.model().rigidZoneSwitch = 1;
+        if (code == kLoadDistY)
+            b.Load(1, code, 1, -100, -100, 5.0865 - at, 0.0);
+        else
+            b.Load(1, code, 1, -100, 0, at);
+        return b;
+    };
+    double previous = 0;
+    for (const double at : {4.9430, 4.9434, 4.9436, 4.9437, 4.9438, 4.9440, 4.9442}) {
+        ModelBuilder b = build(kLoadConcY, at);
+        Analyse999(Results(), b.model());
+        ExpectEquilibrium(b.model(), Results());
+        const double ryI = ReactionOf(Results(), 1, 1)->ry;
+        if (at > 4.9430) EXPECT_NEAR(ryI, previous, 2e-5) << "load at " << at;
+        previous = ryI;
+        // 100 kN/m over the last `5.0865 - at` of the member.
+        ModelBuilder d = build(kLoadDistY, 5.0865 - at);
+        Analyse999(Results(), d.model());
+        ExpectEquilibrium(d.model(), Results());
+    }
+}
+
 TEST(SpringMembers, ZonesOnSpringsCarryTheirSoil) {
     // A foundation beam with column zones at its ends is the same as the
     // beam made of three spring members, the zones stiff.
