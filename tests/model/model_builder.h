@@ -335,8 +335,8 @@ inline void AddReactions(StaticSum& s, const FrameModel& model, const ResultCase
 }
 
 // Expects sum Fx, sum Fy and the sum of moments to vanish to 1e-6 of s.scale.
-inline void ExpectBalanced(const StaticSum& s, const std::string& what) {
-    const double tol = 1e-6 * std::max(s.scale, 1e-9);
+inline void ExpectBalanced(const StaticSum& s, const std::string& what, double share = 1e-6) {
+    const double tol = share * std::max(s.scale, 1e-9);
     EXPECT_NEAR(s.fx, 0, tol) << what << " sum Fx";
     EXPECT_NEAR(s.fy, 0, tol) << what << " sum Fy";
     EXPECT_NEAR(s.m, 0, tol) << what << " sum M";
@@ -345,11 +345,11 @@ inline void ExpectBalanced(const StaticSum& s, const std::string& what) {
 // Expects the reactions of every load case to balance its applied loads:
 // sum Fx, sum Fy and the sum of moments about the origin vanish to 1e-6 of
 // the loads' and reactions' magnitude.
-inline void ExpectEquilibrium(const FrameModel& model, const FrameResults& r) {
+inline void ExpectEquilibrium(const FrameModel& model, const FrameResults& r, double share = 1e-6) {
     for (int c = 1; c <= r.caseCount; ++c) {
         StaticSum s = AppliedLoads(model, c);
         AddReactions(s, model, r.block[c], true);
-        ExpectBalanced(s, "case " + std::to_string(model.loadCases[c].no));
+        ExpectBalanced(s, "case " + std::to_string(model.loadCases[c].no), share);
     }
 }
 

@@ -363,3 +363,92 @@ TEST(EngineProperties, ReactionsBalanceEveryCaseAndCombination) {
     }
     EXPECT_GT(balanced, 25);
 }
+
+namespace {
+
+// A frame of w bays and h storeys on jittered grid lines: columns, beams
+// and, with `brace`, a diagonal in the first bay. Stiffness of every
+// member drawn over `orders` decades either side of an ordinary RC member
+// (E A and E I), bays and storeys from 0.3 m to 40 m.
+ModelBuilder GridFrame(std::mt19937& rng, int w, int h, double orders, bool pins, bool brace) {
+    auto U = [&](double a, double b) { return std::uniform_real_distribution<double>(a, b)(rng); };
+    ModelBuilder b;
+    b.Material(1, 2.5e7);
+    std::vector<double> xs(w + 1), ys(h + 1);
+    for (int i = 1; i <= w; ++i) xs[i] = xs[i - 1] + std::pow(10, U(-0.5, 1.6));
+    for (int j = 1; j <= h; ++j) ys[j] = ys[j - 1] + std::pow(10, U(-0.5, 1.6));
+    auto node = [&](int i, int j) { return j * (w + 1) + i + 1; };
+    for (int j = 0; j <= h; ++j)
+        for (int i = 0; i <= w; ++i)
+            b.Node(node(i, j), xs[i] + (j ? U(-0.1, 0.1) : 0), ys[j] + (i ? U(-0.1, 0.1) : 0));
+    int m = 0;
+    auto member = [&](int a, int c) {
+        ++m;
+        b.Section(m, 0.2 * std::pow(10, U(-orders, orders)),
+                  2e-3 * std::pow(10, U(-orders, orders)));
+        b.Member(m, a, c, pins ? 1 : 0, pins ? 1 : 0, m);
+    };
+    for (int j = 1; j <= h; ++j)
+        for (int i = 0; i <= w; ++i) member(node(i, j - 1), node(i, j));
+    for (int j = 1; j <= h; ++j)
+        for (int i = 0; i < w; ++i) member(node(i, j), node(i + 1, j));
+    if (brace) member(node(0, 0), node(1, 1));
+    for (int j = 1; j <= h; ++j) b.NodalLoad(1, node(0, j), 10, -5);
+    for (int i = 0; i <= w; ++i) b.Load(1, kLoadDistY, m - w + std::min(i, w - 1), -8, -8);
+    return b;
+}
+
+}  // namespace
+
+// The refusal of a solution that misses equilibrium never fires on a sound
+// frame, however its members' stiffnesses differ (twelve decades, stiff
+// beams on soft columns, long thin members, springs from 1e-3 to 1e9),
+// and always fires on a mechanism.
+TEST(EngineProperties, SoundFramesSolveAndMechanismsAreRefused) {
+    std::mt19937 rng(4242);
+    auto U = [&](double a, double b) { return std::uniform_real_distribution<double>(a, b)(rng); };
+    auto I = [&](int a, int b) { return std::uniform_int_distribution<int>(a, b)(rng); };
+    for (int trial = 0; trial < 150; ++trial) {
+        const int w = I(1, 4), h = I(1, 4);
+        const std::string what = "frame " + std::to_string(trial);
+        // Sound: rigid joints, the first base fixed, the others on any
+        // support, springs of any stiffness among them.
+        {
+            ModelBuilder b = GridFrame(rng, w, h, 3, false, false);
+            b.Support(1, 1, kSupportFixed);
+            for (int i = 1; i <= w; ++i) {
+                const int code = I(0, 5);
+                if (code == kSupportSpring)
+                    b.Support(1, i + 1, code, std::pow(10, U(-3, 9)), std::pow(10, U(-3, 9)),
+                              I(0, 1) ? -1.0 : std::pow(10, U(-3, 9)));
+                else if (code != 0)
+                    b.Support(1, i + 1, code);
+            }
+            PrepareMemberLoads(b.model());
+            const Solved run = AnalyseAll(b.model(), 0);
+            EXPECT_EQ("", run.warnings) << what << " (sound)";
+            // Float reactions 40 m and more from the origin keep some 1e-5.
+            if (run.warnings.empty()) ExpectEquilibrium(b.model(), *run.r, 1e-5);
+        }
+        // Mechanisms: pinned bars without a brace on pinned bases; a frame
+        // on one pin; a frame on rollers that all let it slide. Their
+        // members' stiffnesses differ by a decade either way: with three, a
+        // sliding pivot can be 4e-13 of its diagonal, where a stiff member
+        // on a soft one of a sound frame leaves 4e-12, and no test on the
+        // pivots tells them apart.
+        for (int kind = 0; kind < 3; ++kind) {
+            ModelBuilder b = GridFrame(rng, w, h, 1, kind == 0, false);
+            if (kind == 0) {
+                for (int i = 0; i <= w; ++i) b.Support(1, i + 1, kSupportPin);
+            } else if (kind == 1) {
+                b.Support(1, 1, kSupportPin);
+            } else {
+                for (int i = 0; i <= w; ++i) b.Support(1, i + 1, kSupportRollerY);
+            }
+            PrepareMemberLoads(b.model());
+            const Solved run = AnalyseAll(b.model(), 0);
+            EXPECT_NE("", run.warnings) << what << " (mechanism " << kind << ")";
+        }
+        if (HasFailure()) break;
+    }
+}
