@@ -973,3 +973,43 @@ TEST(BatchEngine, SoilUnderRigidZonesActsAsUnderStiffMembers) {
         EXPECT_NEAR(zoned, three, 0.02 * std::fabs(three)) << "node " << node;
     }
 }
+
+// What the engine refuses, the batch run refuses with its message and no
+// result files: a node listed twice in one support case (exit 2), and a
+// load case whose loads, cut onto spring segments, overflow the load table
+// (exit 3; the case was analysed as another, singular structure).
+TEST(BatchEngine, RefusedCasesWriteNoResultFiles) {
+    struct Row {
+        const char* what;
+        int code;
+        std::string message;
+        void (*build)(ModelBuilder&);
+    };
+    const Row rows[] = {
+        {"node supported twice", 2, Cp932ToUtf8("格点 No.1 は支点 No.1 と重複"_sj),
+         [](ModelBuilder& b) {
+             b.Node(1, 0, 0).Node(2, 6, 0).Member(1, 1, 2);
+             b.Support(1, 1, kSupportPin).Support(1, 2, kSupportRollerY);
+             b.Support(1, 1, kSupportFixed).Load(1, kLoadDistY, 1, -10, -10);
+         }},
+        {"cut loads beyond the table", 3, Cp932ToUtf8("荷重ｹｰｽ No.1："_sj),
+         [](ModelBuilder& b) {
+             b.Node(1, 0, 0).Node(2, 6, 0).Node(3, 12, 0).Node(4, 18, 0);
+             b.Member(1, 1, 2).Member(2, 2, 3).Member(3, 3, 4).Support(1, 1, kSupportPin);
+             for (int k = 0; k < 14; ++k) b.Load(1, kLoadDistY, 1, -1, -1, 0, 0, 3);
+             b.model().loadCases[1].baneCaseNo = 1;
+             for (int k = 1; k <= 3; ++k) b.Spring(1, k, 2e4, 0);
+         }},
+    };
+    for (const Row& row : rows) {
+        ModelBuilder b;
+        b.Material(1, 2e7).Section(1, 0.5, 0.01);
+        row.build(b);
+        PrepareMemberLoads(b.model());
+        const BatchFiles f = RunModel(b.model(), "refused");
+        EXPECT_EQ(f.run.code, row.code) << row.what << "\n" << f.run.err;
+        EXPECT_NE(f.run.err.find(row.message), std::string::npos) << row.what << "\n" << f.run.err;
+        const fs::path dir = fs::path(CaseOutputDir()) / "batch" / "refused";
+        ExpectNoResultFiles(dir / "refused.$O1", row.what);
+    }
+}
