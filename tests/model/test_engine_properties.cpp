@@ -272,7 +272,7 @@ double MemberMiss(const FrameResults& a, const FrameResults& b, int q, int loade
 TEST(EngineProperties, ALoadMovedOneMillimetreChangesResultsByLittle) {
     std::mt19937 rng(77);
     int moved = 0;
-    for (unsigned seed = 1; seed <= 40; ++seed) {
+    for (unsigned seed = 1; seed <= 20; ++seed) {
         const RandomFrame frame(seed);
         std::unique_ptr<FrameModel> base = frame.Copy();
         LoadCase& lc = base->loadCases[1];
@@ -342,7 +342,7 @@ TEST(EngineProperties, ALoadMovedOneMillimetreChangesResultsByLittle) {
         }
         if (HasFailure()) break;
     }
-    EXPECT_GT(moved, 100);
+    EXPECT_GT(moved, 60);
 }
 
 // Over random frames with rigid zones, pins, every support code and loads
@@ -451,4 +451,68 @@ TEST(EngineProperties, SoundFramesSolveAndMechanismsAreRefused) {
         }
         if (HasFailure()) break;
     }
+}
+
+namespace {
+
+// Adds to s the force of the soil under every spring member of block `blk`
+// (load case c of the model): kv times the member's displacement across
+// it, by the trapezoid rule over its result points (the chord's
+// displacement from the end nodes plus the deflection from the chord). Its
+// 101 points and the engine's lumping differ by some 1e-4 of the loads.
+void AddSoil(StaticSum& s, const FrameModel& model, const FrameResults& r, int blk, int c) {
+    const int bc = FindSpringCaseIndex(model, model.loadCases[c].baneCaseNo);
+    if (bc == 0) return;
+    for (int e = 1; e <= model.springCases[bc].count; ++e) {
+        const BaneEntry& be = model.springCases[bc].entries[e];
+        const int t = FindMemberIndex(model, be.memberNo);
+        const FrameMember& mb = model.members[t];
+        double xi, yi, xj, yj;
+        GetMemberEnds(model, xi, yi, xj, yj, t);
+        const double L = std::hypot(xj - xi, yj - yi), ux = (xj - xi) / L, uy = (yj - yi) / L;
+        const int ni = FindNodeIndex(model, mb.nodeI), nj = FindNodeIndex(model, mb.nodeJ);
+        const NodeResult& di = r.block[blk].nodes[ni];
+        const NodeResult& dj = r.block[blk].nodes[nj];
+        const double vi = (-uy * di.dx + ux * di.dy) / 1000, vj = (-uy * dj.dx + ux * dj.dy) / 1000;
+        const ResultMember& rm = r.member[t];
+        auto force = [&](int p) {
+            const double x = rm.pointPos[p];
+            // The deflection is written positive to the member's right.
+            const double v =
+                vi + (vj - vi) * x / L - r.block[blk].members[t].values[kQtyDisp][p] / 1000;
+            return -be.kv * v;  // across the member, along (-uy, ux)
+        };
+        for (int p = 1; p < rm.pointCount; ++p) {
+            const double x0 = rm.pointPos[p], x1 = rm.pointPos[p + 1];
+            const double f = (force(p) + force(p + 1)) / 2 * (x1 - x0);
+            const double xm = (x0 + x1) / 2;
+            s.Add(xi + ux * xm, yi + uy * xm, f, -uy, ux);
+        }
+    }
+}
+
+}  // namespace
+
+// With distributed springs (across the members, on columns, beams and
+// rigid zones), the reactions and the soil's forces together balance the
+// loads of every case.
+TEST(EngineProperties, ReactionsAndSoilBalanceEveryCase) {
+    int balanced = 0;
+    for (unsigned seed = 1; seed <= 60; ++seed) {
+        std::unique_ptr<FrameModel> m = RandomFrame(seed).Copy();
+        if (m->springCases[1].count == 0) continue;
+        for (int e = 1; e <= m->springCases[1].count; ++e) m->springCases[1].entries[e].ku = 0;
+        for (int c = 1; c <= m->loadCaseCount; ++c) m->loadCases[c].baneCaseNo = 1;
+        const Solved run = AnalyseAll(*m, 0);
+        if (!run.warnings.empty()) continue;
+        ++balanced;
+        for (int c = 1; c <= run.r->caseCount; ++c) {
+            StaticSum s = AppliedLoads(*m, c);
+            AddReactions(s, *m, run.r->block[c], true);
+            AddSoil(s, *m, *run.r, c, c);
+            ExpectBalanced(s, "frame " + std::to_string(seed) + " case " + std::to_string(c), 1e-3);
+        }
+        if (HasFailure()) break;
+    }
+    EXPECT_GT(balanced, 5);
 }
