@@ -846,13 +846,14 @@ TEST(BatchEngine, FramesGiveTheirHandSolutions) {
         ModelBuilder b;
         b.Material(1, E).Section(1, 0.25, 5.2e-3).Node(1, 0, 0).Node(2, 6, 0).Member(1, 1, 2);
         b.Support(1, 1, kSupportPin).Support(1, 2, kSupportRollerY);
+        b.model().supportCases[1].entries[2].kx = -1;  // as some files hold it
         b.Load(1, kLoadDistY, 1, -8, 8);
         PrepareMemberLoads(b.model());
         const BatchFiles f = RunModel(b.model(), "zero_resultant");
         ASSERT_EQ(f.run.code, 0) << f.run.err;
         EXPECT_NEAR((*NodeRow(f.reactions, 1, 1))[2], 8, 1e-4);
         EXPECT_NEAR((*NodeRow(f.reactions, 1, 2))[2], -8, 1e-4);
-        // No round-off reaction across a roller: Rx of the roller is 0.
+        // No round-off reaction across a roller, even with -1 in its Kx.
         EXPECT_EQ((*NodeRow(f.reactions, 1, 2))[1], 0);
     }
     // A cantilever of EI 1e-17 kN m2 is no mechanism: P L^3 / (3 EI).
@@ -1011,5 +1012,38 @@ TEST(BatchEngine, RefusedCasesWriteNoResultFiles) {
         EXPECT_NE(f.run.err.find(row.message), std::string::npos) << row.what << "\n" << f.run.err;
         const fs::path dir = fs::path(CaseOutputDir()) / "batch" / "refused";
         ExpectNoResultFiles(dir / "refused.$O1", row.what);
+    }
+}
+
+// At a concentrated load every member shows the side before it, plain or on
+// springs, at its point and in its M-max row: a 6 m simple beam under 60 kN
+// at 2 m (S = dM/dx = 40 before, -20 after), and a free 24 m beam on soil
+// of beta 0.5 /m under 100 kN at 12 m (the infinite beam's P / 2 = 50).
+TEST(BatchEngine, AtALoadEveryMemberShowsTheSideBeforeIt) {
+    struct Row {
+        const char* what;
+        double L, at, P, before;
+        bool springs;
+    };
+    for (const Row& row :
+         {Row{"simple beam", 6, 2, 60, 40, false}, Row{"beam on springs", 24, 12, 100, 50, true}}) {
+        ModelBuilder b;
+        b.Material(1, 2e7).Section(1, 0.5, 0.01).Node(1, 0, 0).Node(2, row.L, 0).Member(1, 1, 2);
+        if (row.springs) {
+            b.Spring(1, 1, 5e4, 1e3);
+            b.model().loadCases[1].baneCaseNo = 1;
+            b.Support(1, 1, kSupportSpring, 0, 0, 0);  // a support case the check asks for
+        } else {
+            b.Support(1, 1, kSupportPin).Support(1, 2, kSupportRollerY);
+        }
+        b.Load(1, kLoadConcY, 1, -row.P, 0, row.at).ViewPoints(1, {row.at}, "P");
+        PrepareMemberLoads(b.model());
+        const BatchFiles f = RunModel(b.model(), "one_side");
+        ASSERT_EQ(f.run.code, 0) << row.what << "\n" << f.run.err;
+        const MemberRows& m = f.forces.at(1).at(1);
+        EXPECT_NEAR(At(m, row.at, 3), row.before, 0.02 * row.before) << row.what << ": point";
+        ASSERT_EQ(m.mMax.size(), 5u) << row.what;
+        EXPECT_NEAR(m.mMax[0], row.at, 1e-3) << row.what;
+        EXPECT_NEAR(m.mMax[2], row.before, 0.02 * row.before) << row.what << ": M-max row";
     }
 }
