@@ -372,15 +372,18 @@ FastCaseSolver::Outcome FastCaseSolver::SolveCaseProfile(const FrameModel& model
         if (work.map[i] >= 0) b[static_cast<std::size_t>(r++)] = work.p[i];
     const ProfileStatus status = f->solver.Solve(b.data(), work.x.data());
     if (status == ProfileStatus::kNonFinite) return Outcome::kNeedsDense;
+    if (status == ProfileStatus::kSingular) {
+        std::fill(work.x.begin(), work.x.end(), 0.0);
+        return Outcome::kSingular;
+    }
+    // A solution that misses equilibrium by more than round-off is the
+    // dense solver's to try again, scaled, before the case is called
+    // singular.
     const bool exact =
-        status == ProfileStatus::kOk &&
         SolutionBalance(n, work.map.data(), work.x.data(), work.p.data(), [&](int i, auto add) {
             const double* row = st.k.RowBase(i);
             for (int j = st.k.Lo(i); j <= st.k.Hi(i); ++j) add(j, row[j]);
         }) == Balance::kExact;
-    // A solution that misses equilibrium by more than round-off is the
-    // dense solver's to try again, scaled, before the case is called
-    // singular.
     if (!exact) {
         std::fill(work.x.begin(), work.x.end(), 0.0);
         return Outcome::kNeedsDense;

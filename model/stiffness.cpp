@@ -349,6 +349,7 @@ bool SolveLoadCase(const FrameModel& model, int caseIndex, StiffnessWork& work) 
     // 2^10 / sqrt(|K(i, i)|): exact, so x is the same solution, and its
     // pivots come near 2^20, where the absolute zero tests see what they
     // see in a frame of ordinary stiffness.
+    bool eliminated = true;
     auto solve = [&](bool scaled) {
         compact();
         std::vector<double> scale;
@@ -363,8 +364,8 @@ bool SolveLoadCase(const FrameModel& model, int caseIndex, StiffnessWork& work) 
                 work.b[i] *= scale[i];
             }
         }
-        const bool ok = SolveGauss(work.x.data(), work.a.data(), work.b.data(), kept);
-        if (!ok) return Balance::kUnbalanced;
+        eliminated = SolveGauss(work.x.data(), work.a.data(), work.b.data(), kept);
+        if (!eliminated) return Balance::kUnbalanced;
         if (scaled)
             for (std::size_t i = 0; i < kn; ++i) work.x[i] *= scale[i];
         return SolutionBalance(n, work.map.data(), work.x.data(), work.p.data(),
@@ -378,14 +379,17 @@ bool SolveLoadCase(const FrameModel& model, int caseIndex, StiffnessWork& work) 
     // scaled solution: the absolute tests leave out multipliers of 1e-9
     // that matter where all stiffness terms are small, or where soft
     // members meet stiff ones. The first is kept unless the second is
-    // better; a mechanism misses equilibrium either way.
+    // better; a mechanism misses equilibrium either way. A system the
+    // elimination calls singular is not solved again: its pivot test is
+    // the same scaled, and a large frame's mechanism would cost two more
+    // eliminations.
     bool soft = false;
     for (int i = 0; i < n && !soft; ++i) {
         const double d = std::fabs(work.k[i * nn + static_cast<std::size_t>(i)]);
         soft = work.map[i] >= 0 && d > 0 && d < kSoftDiagonal;
     }
     Balance balance = solve(soft);
-    if (!soft && balance != Balance::kExact) {
+    if (!soft && eliminated && balance != Balance::kExact) {
         const std::vector<double> first(work.x.begin(), work.x.begin() + static_cast<long>(kn));
         const Balance second = solve(true);
         if (second == Balance::kUnbalanced && balance == Balance::kLoose)

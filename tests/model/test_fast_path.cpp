@@ -290,6 +290,15 @@ TEST(FastPath, SingularCaseGivesTheReferenceBits) {
     const RunOutcome r = AnalyseReference(ReferenceRecord(), *m);
     EXPECT_FALSE(r.report.caseWarnings.empty());
     ExpectSameAnalysis(*m, "singular");
+    // A system the elimination calls singular is not handed to the dense
+    // solver: on a large frame that would cost two dense eliminations.
+    StiffnessWork work;
+    ASSERT_TRUE(work.Allocate(4, 3, false));
+    work.Clear();
+    CalcMemberEndLoads(*m, 1, work.endLoads.data());
+    FastCaseSolver solver;
+    EXPECT_FALSE(solver.SolveCase(*m, 1, work));
+    EXPECT_EQ(solver.DenseFallbacks(), 0);
 }
 
 // Every stiffness and load of random frames times 2^-40 and 2^-60: the
