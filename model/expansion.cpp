@@ -450,7 +450,11 @@ void BuildNodeSprings(FrameModel& copy, const FrameModel& user, const Plan& plan
             const double kv = bc->entries[e].kv, ku = bc->entries[e].ku;
             double c, s;
             MemberCosSin(plan.members[t].angle, c, s);
-            auto small = [](double v) { return std::fabs(v) < 1e-9 ? 0.0 : v; };
+            // What is left of kv or ku by the round-off of the angle's
+            // cosine and sine is no spring; the bound follows very soft
+            // soil down, which would otherwise be taken for none.
+            const double roundOff = 1e-9 * std::min(1.0, std::max(std::fabs(kv), std::fabs(ku)));
+            auto small = [roundOff](double v) { return std::fabs(v) < roundOff ? 0.0 : v; };
             const double fx = small(ku * c * c + kv * s * s);
             const double fy = small(ku * s * s + kv * c * c);
             const double fxy = small((ku - kv) * c * s);
@@ -520,8 +524,17 @@ void RepeatSpringEntries(FrameModel& copy, const FrameModel& user, ExpansionRepo
 // Step 9: the part of one member's load that each of its pieces takes.
 void DistributeToPieces(const FrameModel& copy, const FrameMember& um, double memberLength,
                         const LoadRecord& ld, std::vector<LoadRecord>& out) {
+    double previousEnd = -1;
     for (int b = um.segFirst; b <= um.segLast && b >= 1; ++b) {
-        const double p = copy.members[b].segStart, lp = copy.members[b].length;
+        double p = copy.members[b].segStart;
+        const double lp = copy.members[b].length;
+        // A rigid zone's piece starts at a whole millimetre; where the
+        // pieces before it end elsewhere (a member whose length is no whole
+        // number of millimetres), it starts where they end, so that no load
+        // falls between two pieces (a concentrated load there was lost) or
+        // on both.
+        if (previousEnd >= 0 && std::fabs(previousEnd - p) > 1e-4) p = previousEnd;
+        previousEnd = p + lp;
         LoadRecord nl{};
         nl.code = ld.code;
         nl.memberFrom = b;
@@ -533,9 +546,20 @@ void DistributeToPieces(const FrameModel& copy, const FrameMember& um, double me
             case kLoadDistY: {
                 const double e1 = ld.distI - p, e2 = memberLength - ld.distJ - p;
                 const double e = Clamp(e1, 0, lp), g = Clamp(e2, 0, lp);
-                if (g - e < 0.001) continue;
-                nl.qI = static_cast<float>(Interpolate(e1, ld.qI, e2, ld.qJ, e));
-                nl.qJ = static_cast<float>(Interpolate(e1, ld.qI, e2, ld.qJ, g));
+                if (!(g > e)) continue;
+                const double qe = Interpolate(e1, ld.qI, e2, ld.qJ, e);
+                const double qg = Interpolate(e1, ld.qI, e2, ld.qJ, g);
+                if (g - e < 0.001) {
+                    // A strip under a millimetre (a load that runs just past
+                    // a joint) acts as its resultant at its middle.
+                    nl.code = ld.code + (kLoadConcAxial - kLoadDistAxial);
+                    nl.qI = static_cast<float>((qe + qg) / 2 * (g - e));
+                    nl.distI = static_cast<float>((e + g) / 2);
+                    if (nl.qI != 0) out.push_back(nl);
+                    break;
+                }
+                nl.qI = static_cast<float>(qe);
+                nl.qJ = static_cast<float>(qg);
                 nl.distI = static_cast<float>(e);
                 nl.distJ = static_cast<float>(lp - g);
                 out.push_back(nl);

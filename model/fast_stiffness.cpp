@@ -357,6 +357,12 @@ FastCaseSolver::Outcome FastCaseSolver::SolveCaseProfile(const FrameModel& model
         if (work.map[i] >= 0) ++kept;
     work.keptCount = kept;
     if (kept == 0) return Outcome::kSolved;
+    // A very soft system is the dense solver's, scaled, even where the
+    // profile's own pivots would pass: the two ways must give one answer.
+    for (int i = 0; i < n; ++i) {
+        const double d = std::fabs(st.k.Get(i, i));
+        if (work.map[i] >= 0 && d > 0 && d < kSoftDiagonal) return Outcome::kNeedsDense;
+    }
     const std::shared_ptr<const Factor> f = GetFactor(st, stiffnessId, work.map, kept);
     if (f == nullptr) return Outcome::kNeedsDense;
     // 3. The kept loads in order; 4. the stored factorisation's replay.
@@ -366,20 +372,21 @@ FastCaseSolver::Outcome FastCaseSolver::SolveCaseProfile(const FrameModel& model
         if (work.map[i] >= 0) b[static_cast<std::size_t>(r++)] = work.p[i];
     const ProfileStatus status = f->solver.Solve(b.data(), work.x.data());
     if (status == ProfileStatus::kNonFinite) return Outcome::kNeedsDense;
-    const bool balanced =
-        status == ProfileStatus::kOk &&
-        SolutionBalances(n, work.map.data(), work.x.data(), work.p.data(), [&](int i, auto add) {
+    if (status == ProfileStatus::kSingular) {
+        std::fill(work.x.begin(), work.x.end(), 0.0);
+        return Outcome::kSingular;
+    }
+    // A solution that misses equilibrium by more than round-off is the
+    // dense solver's to try again, scaled, before the case is called
+    // singular.
+    const bool exact =
+        SolutionBalance(n, work.map.data(), work.x.data(), work.p.data(), [&](int i, auto add) {
             const double* row = st.k.RowBase(i);
             for (int j = st.k.Lo(i); j <= st.k.Hi(i); ++j) add(j, row[j]);
-        });
-    if (!balanced) {
+        }) == Balance::kExact;
+    if (!exact) {
         std::fill(work.x.begin(), work.x.end(), 0.0);
-        // A very soft frame is no mechanism: the dense solver scales it.
-        for (int i = 0; i < n; ++i) {
-            const double d = std::fabs(st.k.Get(i, i));
-            if (work.map[i] >= 0 && d > 0 && d < kSoftDiagonal) return Outcome::kNeedsDense;
-        }
-        return Outcome::kSingular;
+        return Outcome::kNeedsDense;
     }
     return Outcome::kSolved;
 }

@@ -30,8 +30,9 @@ class FastCaseSolver {
     // Same contract as AssembleStiffness followed by SolveLoadCase on work
     // (allocated, possibly without matrices, and cleared): fills work.p,
     // work.map, work.keptCount and work.x and returns the solver's flag.
-    // Where the profile solver meets a number that is not finite, the case
-    // is solved the dense way (the matrices are then allocated on demand;
+    // Where the profile solver meets a number that is not finite, a very
+    // soft system or a solution that misses equilibrium, the case is solved
+    // the dense way (the matrices are then allocated on demand;
     // if that fails, the memory message is shown and the case is left
     // without displacements).
     bool SolveCase(const FrameModel& model, int caseIndex, StiffnessWork& work);

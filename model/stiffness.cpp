@@ -329,46 +329,75 @@ bool SolveLoadCase(const FrameModel& model, int caseIndex, StiffnessWork& work) 
     work.keptCount = kept;
     if (kept == 0) return true;
     const std::size_t kn = static_cast<std::size_t>(kept);
-    std::size_t r = 0;
-    for (int i = 0; i < n; ++i) {
-        if (work.map[i] < 0) continue;
-        std::size_t c = 0;
-        const double* row = &work.k[i * nn];
-        for (int j = 0; j < n; ++j) {
-            if (work.map[j] < 0) continue;
-            work.a[r * kn + c] = row[j];
-            ++c;
+    auto compact = [&] {
+        std::size_t r = 0;
+        for (int i = 0; i < n; ++i) {
+            if (work.map[i] < 0) continue;
+            std::size_t c = 0;
+            const double* row = &work.k[i * nn];
+            for (int j = 0; j < n; ++j) {
+                if (work.map[j] < 0) continue;
+                work.a[r * kn + c] = row[j];
+                ++c;
+            }
+            work.b[r] = work.p[i];
+            ++r;
         }
-        work.b[r] = work.p[i];
-        ++r;
-    }
+    };
     // 4. The compact system is solved in place (it is not needed again).
-    // A very soft frame is scaled first, row i and column i by a power of
-    // two near 1 / sqrt(|K(i, i)|): exact, so x is the same solution, and
-    // its pivots come near 1 where the absolute zero tests see them.
-    std::vector<double> scale;
-    for (std::size_t i = 0; i < kn && scale.empty(); ++i) {
-        const double d = std::fabs(work.a[i * kn + i]);
-        if (d > 0 && d < kSoftDiagonal) scale.assign(kn, 1.0);
-    }
-    if (!scale.empty()) {
-        for (std::size_t i = 0; i < kn; ++i) {
-            const double d = std::fabs(work.a[i * kn + i]);
-            if (d > 0) scale[i] = std::ldexp(1.0, -std::ilogb(d) / 2);
+    // A scaled system has row i and column i times a power of two near
+    // 2^10 / sqrt(|K(i, i)|): exact, so x is the same solution, and its
+    // pivots come near 2^20, where the absolute zero tests see what they
+    // see in a frame of ordinary stiffness.
+    bool eliminated = true;
+    auto solve = [&](bool scaled) {
+        compact();
+        std::vector<double> scale;
+        if (scaled) {
+            scale.assign(kn, 1.0);
+            for (std::size_t i = 0; i < kn; ++i) {
+                const double d = std::fabs(work.a[i * kn + i]);
+                if (d > 0) scale[i] = std::ldexp(1.0, (kSoftScaleExponent - std::ilogb(d)) / 2);
+            }
+            for (std::size_t i = 0; i < kn; ++i) {
+                for (std::size_t j = 0; j < kn; ++j) work.a[i * kn + j] *= scale[i] * scale[j];
+                work.b[i] *= scale[i];
+            }
         }
-        for (std::size_t i = 0; i < kn; ++i) {
-            for (std::size_t j = 0; j < kn; ++j) work.a[i * kn + j] *= scale[i] * scale[j];
-            work.b[i] *= scale[i];
-        }
+        eliminated = SolveGauss(work.x.data(), work.a.data(), work.b.data(), kept);
+        if (!eliminated) return Balance::kUnbalanced;
+        if (scaled)
+            for (std::size_t i = 0; i < kn; ++i) work.x[i] *= scale[i];
+        return SolutionBalance(n, work.map.data(), work.x.data(), work.p.data(),
+                               [&](int i, auto add) {
+                                   const double* row = &work.k[i * nn];
+                                   for (int j = 0; j < n; ++j) add(j, row[j]);
+                               });
+    };
+    // A very soft frame is solved scaled at once. Any other frame whose
+    // solution misses equilibrium by more than round-off gets a second,
+    // scaled solution: the absolute tests leave out multipliers of 1e-9
+    // that matter where all stiffness terms are small, or where soft
+    // members meet stiff ones. The first is kept unless the second is
+    // better; a mechanism misses equilibrium either way. A system the
+    // elimination calls singular is not solved again: its pivot test is
+    // the same scaled, and a large frame's mechanism would cost two more
+    // eliminations.
+    bool soft = false;
+    for (int i = 0; i < n && !soft; ++i) {
+        const double d = std::fabs(work.k[i * nn + static_cast<std::size_t>(i)]);
+        soft = work.map[i] >= 0 && d > 0 && d < kSoftDiagonal;
     }
-    bool ok = SolveGauss(work.x.data(), work.a.data(), work.b.data(), kept);
-    if (ok && !scale.empty())
-        for (std::size_t i = 0; i < kn; ++i) work.x[i] *= scale[i];
-    ok = ok &&
-         SolutionBalances(n, work.map.data(), work.x.data(), work.p.data(), [&](int i, auto add) {
-             const double* row = &work.k[i * nn];
-             for (int j = 0; j < n; ++j) add(j, row[j]);
-         });
+    Balance balance = solve(soft);
+    if (!soft && eliminated && balance != Balance::kExact) {
+        const std::vector<double> first(work.x.begin(), work.x.begin() + static_cast<long>(kn));
+        const Balance second = solve(true);
+        if (second == Balance::kUnbalanced && balance == Balance::kLoose)
+            std::copy(first.begin(), first.end(), work.x.begin());
+        else
+            balance = second;
+    }
+    const bool ok = balance != Balance::kUnbalanced;
     if (!ok) std::fill(work.x.begin(), work.x.end(), 0.0);
     return ok;
 }

@@ -107,8 +107,19 @@ void RestrainedDirections(const SuptEntry& entry, bool held[3]);
 
 // A stiffness diagonal below this (and not zero) belongs to a very soft
 // frame (EI of 1e-17, say) rather than to a mechanism: the solvers' zero
-// tests of 1e-9 are absolute, so such a system is solved scaled.
+// tests of 1e-9 are absolute, so such a system is solved scaled, by the
+// dense solver only, whichever solver meets it first. So is any system
+// whose unscaled solution misses equilibrium, before it is called
+// singular.
 constexpr double kSoftDiagonal = 1e-6;
+
+// The power of two near which the scaling puts every diagonal of a very
+// soft system: that of a frame of ordinary stiffness, against which the
+// absolute tests of 1e-9 are the round-off they stand for. Near 1, a
+// multiplier of 1e-9 of its pivot was left out of the elimination, and
+// frames whose stiffnesses span eight orders (rigid zones beside soft
+// columns) missed equilibrium by a percent.
+constexpr int kSoftScaleExponent = 20;
 
 // A solution is taken when the out-of-balance forces it leaves at the
 // kept degrees of freedom, K x - p, stay within this share of the largest
@@ -120,13 +131,26 @@ constexpr double kSoftDiagonal = 1e-6;
 // of EI/L^3 1e15 on springs of 1e3.
 constexpr double kBalanceShare = 1e-2;
 
-// Whether the solution x (compact, in the order of the kept degrees of
+// A solution whose out-of-balance force at some degree of freedom is
+// beyond this share of the forces that meet there (sum |K(i, j) x(j)| and
+// |p(i)|) has lost digits to the absolute zero tests of the elimination: a
+// frame whose stiffness terms are all small (E of 1e-5 kN/m2, say) is then
+// solved again, scaled. Round-off leaves some 1e-14.
+constexpr double kRoundOffShare = 1e-9;
+
+enum class Balance {
+    kExact,      // within round-off at every degree of freedom
+    kLoose,      // within kBalanceShare of the loads, not within round-off
+    kUnbalanced  // beyond kBalanceShare of the loads: no solution
+};
+
+// How well the solution x (compact, in the order of the kept degrees of
 // freedom) balances the loads p (all N) at every kept degree of freedom;
 // row(i, f) calls f(j, K(i, j)) for the stored entries of row i in
 // increasing j. The sums are the same bits whatever zeros a storage
 // leaves out, so every solver takes the same decision.
 template <class Row>
-bool SolutionBalances(int n, const int* map, const double* x, const double* p, Row row) {
+Balance SolutionBalance(int n, const int* map, const double* x, const double* p, Row row) {
     std::vector<int> compact(static_cast<std::size_t>(n), -1);
     int kept = 0;
     double largest = 0;
@@ -136,18 +160,23 @@ bool SolutionBalances(int n, const int* map, const double* x, const double* p, R
         largest = std::max(largest, std::fabs(p[i]));
     }
     const double allowed = kBalanceShare * largest;
+    Balance result = Balance::kExact;
     for (int i = 0; i < n; ++i) {
         if (map[i] < 0) continue;
-        double sum = 0.0;
+        double sum = 0.0, meeting = std::fabs(p[i]);
         row(i, [&](int j, double k) {
             const int c = compact[static_cast<std::size_t>(j)];
-            if (c >= 0) sum += k * x[c];
+            if (c < 0) return;
+            sum += k * x[c];
+            meeting += std::fabs(k * x[c]);
         });
         // Numbers beyond the doubles are told as such further on.
         const double miss = std::fabs(sum - p[i]);
-        if (std::isfinite(miss) && miss > allowed) return false;
+        if (!std::isfinite(miss)) continue;
+        if (miss > allowed) return Balance::kUnbalanced;
+        if (miss > kRoundOffShare * meeting) result = Balance::kLoose;
     }
-    return true;
+    return result;
 }
 
 // Applies the supports of the case, drops empty unloaded degrees of

@@ -9,11 +9,13 @@
 #include <array>
 #include <atomic>
 #include <cctype>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <map>
 #include <memory>
 #include <new>
 #include <sstream>
@@ -32,6 +34,7 @@
 #include "platform/sjis_literal.h"
 #include "tests/case_output.h"
 #include "tests/file_size_limit.h"
+#include "tests/model/model_builder.h"
 
 extern char** environ;
 
@@ -640,4 +643,415 @@ TEST(BatchRun, AnAllocationFailingAnywhereNeverCommitsAPartialFile) {
         EXPECT_EQ(temporaries, 0);
     }
     EXPECT_GT(failures, 0);
+}
+
+// ----------------------------------------------------------------------
+// The engine's results as the batch run writes them, against hand
+// solutions and against the same frame modelled another way.
+
+namespace {
+
+// One block of a result file: the case number and its rows of numbers
+// (F11: node, rx, ry, rm; F21: node, dx, dy, rotation).
+struct NodeRows {
+    int caseNo = 0;
+    std::vector<std::vector<double>> rows;
+};
+
+// A member of a member-force file: its rows (point, position, M, S, N,
+// deflection) and the M-max and M-min rows (position, M, S, N, deflection).
+struct MemberRows {
+    int no = 0;
+    std::vector<std::vector<double>> points;
+    std::vector<double> mMax, mMin;
+    std::vector<std::string> labels;  // the text after each point's numbers
+};
+
+std::vector<double> Numbers(const std::string& line, std::string* rest = nullptr) {
+    std::istringstream in(line);
+    std::vector<double> v;
+    std::string token;
+    while (in >> token) {
+        char* end = nullptr;
+        const double d = std::strtod(token.c_str(), &end);
+        if (end == token.c_str() || *end != '\0') {
+            if (rest) {
+                std::string tail;
+                std::getline(in, tail);
+                *rest = token + tail;
+            }
+            break;
+        }
+        v.push_back(d);
+    }
+    return v;
+}
+
+std::vector<NodeRows> ReadNodeFile(const fs::path& file) {
+    std::vector<NodeRows> blocks;
+    std::istringstream in(ReadBytes(file));
+    std::string line;
+    while (std::getline(in, line)) {
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        if (line.rfind("CASE", 0) == 0) {
+            blocks.push_back({std::atoi(line.substr(5, 5).c_str()), {}});
+        } else if (!blocks.empty() && !line.empty() && line[0] == ' ') {
+            std::vector<double> v = Numbers(line);
+            if (v.size() == 4) blocks.back().rows.push_back(v);
+        }
+    }
+    return blocks;
+}
+
+// Member results by case number, then member number.
+std::map<int, std::map<int, MemberRows>> ReadMemberFile(const fs::path& file) {
+    std::map<int, std::map<int, MemberRows>> out;
+    std::istringstream in(ReadBytes(file));
+    std::string line;
+    int caseNo = 0;
+    MemberRows* member = nullptr;
+    while (std::getline(in, line)) {
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        if (line.rfind("CASE", 0) == 0) {
+            caseNo = std::atoi(line.substr(5, 5).c_str());
+            member = nullptr;
+        } else if (line.rfind("MEMBR", 0) == 0) {
+            const int no = std::atoi(line.substr(5, 5).c_str());
+            member = &out[caseNo][no];
+            member->no = no;
+        } else if (member && (line.rfind("m-max", 0) == 0 || line.rfind("m-min", 0) == 0)) {
+            (line[2] == 'm' && line[3] == 'a' ? member->mMax : member->mMin) =
+                Numbers(line.substr(5));
+        } else if (member && !line.empty() && line[0] == ' ') {
+            std::string rest;
+            std::vector<double> v = Numbers(line, &rest);
+            if (v.size() == 6) {
+                member->points.push_back(v);
+                member->labels.push_back(rest);
+            }
+        }
+    }
+    return out;
+}
+
+struct BatchFiles {
+    RunResult run;
+    std::vector<NodeRows> reactions, displacements;
+    std::map<int, std::map<int, MemberRows>> forces;
+};
+
+// Writes the model (with a combination of its first case, which the check
+// of the data asks for), runs "vextor /BATCH" on it and reads the load-case
+// files.
+BatchFiles RunModel(const FrameModel& source, const std::string& name) {
+    std::unique_ptr<FrameModel> model = NewFrameModelRecord();
+    std::memcpy(model.get(), &source, sizeof(FrameModel));
+    if (model->combinationCount == 0) {
+        KumiCase& k = model->combinations[++model->combinationCount];
+        k.no = 1;
+        k.factor = 1.0;
+        k.entries[++k.count] = {model->loadCases[1].no, 1.0f};
+    }
+    const fs::path dir = FreshDir(name);
+    const fs::path data = WriteModel(*model, dir, name + ".$O1");
+    BatchFiles f;
+    f.run = RunVextor({"/BATCH", data.string()}, dir);
+    if (f.run.code != 0) return f;
+    f.reactions = ReadNodeFile(dir / (name + ".F11"));
+    f.displacements = ReadNodeFile(dir / (name + ".F21"));
+    f.forces = ReadMemberFile(dir / (name + ".F31"));
+    return f;
+}
+
+const std::vector<double>* NodeRow(const std::vector<NodeRows>& blocks, int caseNo, int node) {
+    for (const NodeRows& b : blocks)
+        if (b.caseNo == caseNo)
+            for (const std::vector<double>& r : b.rows)
+                if (static_cast<int>(r[0]) == node) return &r;
+    return nullptr;
+}
+
+// The value of quantity q (2 M, 3 S, 4 N, 5 deflection) at the point nearest
+// to pos.
+double At(const MemberRows& m, double pos, int q) {
+    const std::vector<double>* best = &m.points.front();
+    for (const std::vector<double>& p : m.points)
+        if (std::fabs(p[1] - pos) < std::fabs((*best)[1] - pos)) best = &p;
+    return (*best)[static_cast<std::size_t>(q)];
+}
+
+}  // namespace
+
+// A beam on distributed springs at 45 degrees gives the moments, the
+// turned displacements and the turned reactions of the same beam laid
+// level: its soil acts across and along it whatever its slope.
+TEST(BatchEngine, AnInclinedBeamOnSpringsActsAsTheSameBeamLaidLevel) {
+    const double L = 6 * std::sqrt(2.0), a = M_PI / 4;
+    BatchFiles files[2];
+    for (int turned = 0; turned < 2; ++turned) {
+        const double c = turned ? std::cos(a) : 1, s = turned ? std::sin(a) : 0;
+        ModelBuilder b;
+        b.Material(1, 2.5e7).Section(1, 0.25, 5.2e-3).Node(1, 0, 0).Node(2, L * c, L * s);
+        b.Member(1, 1, 2).Support(1, 1, kSupportPin).Spring(1, 1, 2e4, 0);
+        b.model().loadCases[1].baneCaseNo = 1;
+        b.Load(1, kLoadConcPerp, 1, -100, 0, L / 2);
+        PrepareMemberLoads(b.model());
+        files[turned] = RunModel(b.model(), turned ? "beam45" : "beam0");
+        ASSERT_EQ(files[turned].run.code, 0) << files[turned].run.err;
+    }
+    const MemberRows& level = files[0].forces[1][1];
+    const MemberRows& slope = files[1].forces[1][1];
+    ASSERT_EQ(level.points.size(), slope.points.size());
+    ASSERT_GT(level.points.size(), 50u);
+    for (std::size_t k = 0; k < level.points.size(); ++k)
+        for (int q = 2; q <= 4; ++q)
+            EXPECT_NEAR(slope.points[k][q], level.points[k][q], 1e-3 * 100) << k << " " << q;
+    EXPECT_NEAR(slope.mMax[1], level.mMax[1], 1e-3 * 100);
+    const double c = std::cos(a), s = std::sin(a);
+    for (int node = 1; node <= 2; ++node) {
+        const std::vector<double>* d0 = NodeRow(files[0].displacements, 1, node);
+        const std::vector<double>* d1 = NodeRow(files[1].displacements, 1, node);
+        ASSERT_TRUE(d0 && d1);
+        EXPECT_NEAR((*d1)[1], c * (*d0)[1] - s * (*d0)[2], 1e-3) << node;
+        EXPECT_NEAR((*d1)[2], s * (*d0)[1] + c * (*d0)[2], 1e-3) << node;
+    }
+    const std::vector<double>* r0 = NodeRow(files[0].reactions, 1, 1);
+    const std::vector<double>* r1 = NodeRow(files[1].reactions, 1, 1);
+    ASSERT_TRUE(r0 && r1);
+    EXPECT_NEAR((*r1)[1], c * (*r0)[1] - s * (*r0)[2], 0.05);
+    EXPECT_NEAR((*r1)[2], s * (*r0)[1] + c * (*r0)[2], 0.05);
+}
+
+// Hand solutions through the batch run, one frame per row.
+TEST(BatchEngine, FramesGiveTheirHandSolutions) {
+    const double E = 2.5e7, Ef = static_cast<float>(E);
+    // A portal on code-5 bases rigid in x and y (-1) with rotational
+    // springs of 2500: slope-deflection sway (axial shortening aside).
+    {
+        const double h = 4, L = 6, ic = 2e-3, ib = 3e-3, H = 30;
+        ModelBuilder b;
+        b.Material(1, E).Section(1, 10, ic).Section(2, 10, ib);
+        b.Node(1, 0, 0).Node(2, 0, h).Node(3, L, h).Node(4, L, 0);
+        b.Member(1, 1, 2, 0, 0, 1).Member(2, 2, 3, 0, 0, 2).Member(3, 4, 3, 0, 0, 1);
+        b.Support(1, 1, kSupportSpring, -1, -1, 2500).Support(1, 4, kSupportSpring, -1, -1, 2500);
+        b.NodalLoad(1, 2, H, 0);
+        PrepareMemberLoads(b.model());
+        const BatchFiles f = RunModel(b.model(), "portal_code5");
+        ASSERT_EQ(f.run.code, 0) << f.run.err;
+        const PortalSway hand = SlopeDeflection(h, L, Ef * static_cast<float>(ic),
+                                                Ef * static_cast<float>(ib), 2500, H);
+        const std::vector<double>* d = NodeRow(f.displacements, 1, 2);
+        ASSERT_TRUE(d);
+        EXPECT_NEAR((*d)[1], hand.sway * 1000, 1e-3 * hand.sway * 1000) << "sway (mm)";
+        const std::vector<double>* r = NodeRow(f.reactions, 1, 1);
+        ASSERT_TRUE(r);
+        EXPECT_NEAR(std::fabs((*r)[3]), std::fabs(hand.baseMoment),
+                    1e-3 * std::fabs(hand.baseMoment));
+    }
+    // A linear load of zero resultant, -8 to +8 kN/m on a 6 m simple beam:
+    // the reactions are its moment over the span, +8 and -8 kN.
+    {
+        ModelBuilder b;
+        b.Material(1, E).Section(1, 0.25, 5.2e-3).Node(1, 0, 0).Node(2, 6, 0).Member(1, 1, 2);
+        b.Support(1, 1, kSupportPin).Support(1, 2, kSupportRollerY);
+        b.model().supportCases[1].entries[2].kx = -1;  // as some files hold it
+        b.Load(1, kLoadDistY, 1, -8, 8);
+        PrepareMemberLoads(b.model());
+        const BatchFiles f = RunModel(b.model(), "zero_resultant");
+        ASSERT_EQ(f.run.code, 0) << f.run.err;
+        EXPECT_NEAR((*NodeRow(f.reactions, 1, 1))[2], 8, 1e-4);
+        EXPECT_NEAR((*NodeRow(f.reactions, 1, 2))[2], -8, 1e-4);
+        // No round-off reaction across a roller, even with -1 in its Kx.
+        EXPECT_EQ((*NodeRow(f.reactions, 1, 2))[1], 0);
+    }
+    // A cantilever of EI 1e-17 kN m2 is no mechanism: P L^3 / (3 EI).
+    {
+        const double ei = static_cast<float>(1e-17), P = 1e-15, L = 2;
+        ModelBuilder b;
+        b.Material(1, 1).Section(1, 1, ei).Node(1, 0, 0).Node(2, L, 0).Member(1, 1, 2);
+        b.Support(1, 1, kSupportFixed).NodalLoad(1, 2, 0, -P);
+        PrepareMemberLoads(b.model());
+        const BatchFiles f = RunModel(b.model(), "soft_cantilever");
+        ASSERT_EQ(f.run.code, 0) << f.run.err;
+        const double tip = -P * L * L * L / (3 * ei) * 1000;
+        EXPECT_NEAR((*NodeRow(f.displacements, 1, 2))[2], tip, 1e-5 * std::fabs(tip));
+    }
+    // A 1 mm member between two 3 m beams, fixed at both ends, 10 kN/m:
+    // its shear is the beam's, and the reactions balance the 60 kN.
+    {
+        ModelBuilder b;
+        b.Material(1, E).Section(1, 0.25, 5.2e-3);
+        b.Node(1, 0, 0).Node(2, 3, 0).Node(3, 3.001, 0).Node(4, 6.001, 0);
+        b.Member(1, 1, 2).Member(2, 2, 3).Member(3, 3, 4);
+        b.Support(1, 1, kSupportFixed).Support(1, 4, kSupportFixed);
+        b.Load(1, kLoadDistY, 1, -10, -10).Load(1, kLoadDistY, 3, -10, -10);
+        PrepareMemberLoads(b.model());
+        const BatchFiles f = RunModel(b.model(), "short_member");
+        ASSERT_EQ(f.run.code, 0) << f.run.err;
+        const double sum = (*NodeRow(f.reactions, 1, 1))[2] + (*NodeRow(f.reactions, 1, 4))[2];
+        EXPECT_NEAR(sum, 60, 1e-4);
+        EXPECT_NEAR((*NodeRow(f.reactions, 1, 1))[2], 30, 1e-3);  // symmetric
+        const MemberRows& tiny = f.forces.at(1).at(2);
+        EXPECT_NEAR(tiny.points.front()[3], 0, 1e-2) << "S at mid-span";
+    }
+}
+
+// A concentrated load exactly on the end of a rigid zone keeps its own
+// jump: a fixed-fixed 6 m beam with 0.5 m zones under 100 kN at 0.5 m has
+// (almost) no shear at mid-span, as with the load 1 mm further in, and N
+// stays 0.
+TEST(BatchEngine, ALoadOnAZoneEndKeepsItsJumpWhereItIs) {
+    BatchFiles f[2];
+    for (int k = 0; k < 2; ++k) {
+        ModelBuilder b;
+        b.Material(1, 2.5e7).Section(1, 0.25, 5.2e-3).Node(1, 0, 0).Node(2, 6, 0).Member(1, 1, 2);
+        b.model().members[1].rigidI = b.model().members[1].rigidJ = 0.5f;
+        b.model().rigidZoneSwitch = 1;
+        b.Support(1, 1, kSupportFixed).Support(1, 2, kSupportFixed);
+        b.Load(1, kLoadConcY, 1, -100, 0, 0.5 + 0.001 * k);
+        DivideMember(b, 1, 6, 12);
+        PrepareMemberLoads(b.model());
+        f[k] = RunModel(b.model(), k ? "zone_end_beside" : "zone_end");
+        ASSERT_EQ(f[k].run.code, 0) << f[k].run.err;
+    }
+    const MemberRows& on = f[0].forces[1][1];
+    const MemberRows& beside = f[1].forces[1][1];
+    // Between the zones the 5 m part carries 100 kN at its very end: its
+    // shear is the small share the far zone's stiffness leaves.
+    EXPECT_NEAR(At(on, 3.0, 3), 0, 0.5);
+    for (const double pos : {1.0, 2.0, 3.0, 4.0, 5.0, 6.0})
+        for (int q = 2; q <= 4; ++q)
+            EXPECT_NEAR(At(on, pos, q), At(beside, pos, q), 1.0) << pos << " " << q;
+}
+
+// Points of a member on springs: the 7.5 m and 12.345 m beams keep their
+// hundred-odd result points and every named point of interest.
+TEST(BatchEngine, SpringMembersKeepTheirPoints) {
+    for (const double L : {7.5, 12.345}) {
+        ModelBuilder b;
+        b.Material(1, 2.5e7).Section(1, 0.25, 5.2e-3).Node(1, 0, 0).Node(2, L, 0).Member(1, 1, 2);
+        b.Support(1, 1, kSupportPin).Spring(1, 1, 2e4, 1e3);
+        b.model().loadCases[1].baneCaseNo = 1;
+        b.Load(1, kLoadDistY, 1, -10, -10);
+        b.ViewPoints(1, {1.25, L / 2, L - 0.4}, "P");
+        PrepareMemberLoads(b.model());
+        const BatchFiles f = RunModel(b.model(), "spring_points");
+        ASSERT_EQ(f.run.code, 0) << f.run.err;
+        const MemberRows& m = f.forces.at(1).at(1);
+        EXPECT_GT(m.points.size(), 100u) << L;
+        for (const double at : {1.25, L / 2, L - 0.4}) {
+            bool named = false;
+            for (std::size_t k = 0; k < m.points.size(); ++k)
+                named = named || (std::fabs(m.points[k][1] - at) < 1e-3 &&
+                                  m.labels[k].find('P') != std::string::npos);
+            EXPECT_TRUE(named) << L << " point " << at;
+        }
+    }
+}
+
+// The soil acts along rigid zones too: a foundation beam with column zones
+// moves as the same beam made of three members (the zones as members 100
+// times as stiff) on the same soil.
+TEST(BatchEngine, SoilUnderRigidZonesActsAsUnderStiffMembers) {
+    const double L = 8, z = 0.6;
+    BatchFiles f[2];
+    for (int split = 0; split < 2; ++split) {
+        ModelBuilder b;
+        b.Material(1, 2.5e7).Material(2, 2.5e9).Section(1, 0.5, 0.02);
+        b.Node(1, 0, 0).Node(2, L, 0);
+        b.Support(1, 1, kSupportRollerX);
+        if (split) {
+            b.Node(3, z, 0).Node(4, L - z, 0);
+            b.Member(1, 1, 3, 0, 0, 1, 2).Member(2, 3, 4).Member(3, 4, 2, 0, 0, 1, 2);
+            for (int m = 1; m <= 3; ++m) b.Spring(1, m, 3e4, 0);
+        } else {
+            b.Member(1, 1, 2);
+            b.model().members[1].rigidI = b.model().members[1].rigidJ = static_cast<float>(z);
+            b.model().rigidZoneSwitch = 1;
+            b.Spring(1, 1, 3e4, 0);
+        }
+        b.model().loadCases[1].baneCaseNo = 1;
+        b.NodalLoad(1, 1, 0, -300).NodalLoad(1, 2, 0, -300);
+        PrepareMemberLoads(b.model());
+        f[split] = RunModel(b.model(), split ? "three_members" : "zoned");
+        ASSERT_EQ(f[split].run.code, 0) << f[split].run.err;
+    }
+    for (int node = 1; node <= 2; ++node) {
+        const double zoned = (*NodeRow(f[0].displacements, 1, node))[2];
+        const double three = (*NodeRow(f[1].displacements, 1, node))[2];
+        EXPECT_NEAR(zoned, three, 0.02 * std::fabs(three)) << "node " << node;
+    }
+}
+
+// What the engine refuses, the batch run refuses with its message and no
+// result files: a node listed twice in one support case (exit 2), and a
+// load case whose loads, cut onto spring segments, overflow the load table
+// (exit 3; the case was analysed as another, singular structure).
+TEST(BatchEngine, RefusedCasesWriteNoResultFiles) {
+    struct Row {
+        const char* what;
+        int code;
+        std::string message;
+        void (*build)(ModelBuilder&);
+    };
+    const Row rows[] = {
+        {"node supported twice", 2, Cp932ToUtf8("格点 No.1 は支点 No.1 と重複"_sj),
+         [](ModelBuilder& b) {
+             b.Node(1, 0, 0).Node(2, 6, 0).Member(1, 1, 2);
+             b.Support(1, 1, kSupportPin).Support(1, 2, kSupportRollerY);
+             b.Support(1, 1, kSupportFixed).Load(1, kLoadDistY, 1, -10, -10);
+         }},
+        {"cut loads beyond the table", 3, Cp932ToUtf8("荷重ｹｰｽ No.1："_sj),
+         [](ModelBuilder& b) {
+             b.Node(1, 0, 0).Node(2, 6, 0).Node(3, 12, 0).Node(4, 18, 0);
+             b.Member(1, 1, 2).Member(2, 2, 3).Member(3, 3, 4).Support(1, 1, kSupportPin);
+             for (int k = 0; k < 14; ++k) b.Load(1, kLoadDistY, 1, -1, -1, 0, 0, 3);
+             b.model().loadCases[1].baneCaseNo = 1;
+             for (int k = 1; k <= 3; ++k) b.Spring(1, k, 2e4, 0);
+         }},
+    };
+    for (const Row& row : rows) {
+        ModelBuilder b;
+        b.Material(1, 2e7).Section(1, 0.5, 0.01);
+        row.build(b);
+        PrepareMemberLoads(b.model());
+        const BatchFiles f = RunModel(b.model(), "refused");
+        EXPECT_EQ(f.run.code, row.code) << row.what << "\n" << f.run.err;
+        EXPECT_NE(f.run.err.find(row.message), std::string::npos) << row.what << "\n" << f.run.err;
+        const fs::path dir = fs::path(CaseOutputDir()) / "batch" / "refused";
+        ExpectNoResultFiles(dir / "refused.$O1", row.what);
+    }
+}
+
+// At a concentrated load every member shows the side before it, plain or on
+// springs, at its point and in its M-max row: a 6 m simple beam under 60 kN
+// at 2 m (S = dM/dx = 40 before, -20 after), and a free 24 m beam on soil
+// of beta 0.5 /m under 100 kN at 12 m (the infinite beam's P / 2 = 50).
+TEST(BatchEngine, AtALoadEveryMemberShowsTheSideBeforeIt) {
+    struct Row {
+        const char* what;
+        double L, at, P, before;
+        bool springs;
+    };
+    for (const Row& row :
+         {Row{"simple beam", 6, 2, 60, 40, false}, Row{"beam on springs", 24, 12, 100, 50, true}}) {
+        ModelBuilder b;
+        b.Material(1, 2e7).Section(1, 0.5, 0.01).Node(1, 0, 0).Node(2, row.L, 0).Member(1, 1, 2);
+        if (row.springs) {
+            b.Spring(1, 1, 5e4, 1e3);
+            b.model().loadCases[1].baneCaseNo = 1;
+            b.Support(1, 1, kSupportSpring, 0, 0, 0);  // a support case the check asks for
+        } else {
+            b.Support(1, 1, kSupportPin).Support(1, 2, kSupportRollerY);
+        }
+        b.Load(1, kLoadConcY, 1, -row.P, 0, row.at).ViewPoints(1, {row.at}, "P");
+        PrepareMemberLoads(b.model());
+        const BatchFiles f = RunModel(b.model(), "one_side");
+        ASSERT_EQ(f.run.code, 0) << row.what << "\n" << f.run.err;
+        const MemberRows& m = f.forces.at(1).at(1);
+        EXPECT_NEAR(At(m, row.at, 3), row.before, 0.02 * row.before) << row.what << ": point";
+        ASSERT_EQ(m.mMax.size(), 5u) << row.what;
+        EXPECT_NEAR(m.mMax[0], row.at, 1e-3) << row.what;
+        EXPECT_NEAR(m.mMax[2], row.before, 0.02 * row.before) << row.what << ": M-max row";
+    }
 }

@@ -283,13 +283,19 @@ inline StaticSum AppliedLoads(const FrameModel& model, int caseIndex) {
                     break;
             }
             if (piece.code == kLoadTemperature) {
-                // No resultant: the restrained force alpha dT EA sets the scale.
+                // No resultant: the restrained force alpha dT EA sets the
+                // scale, with its lever about the origin (the float
+                // coordinates of a rigid zone's end turn 1e-6 of it across
+                // the member); a rigid zone, 100 times as stiff, restrains
+                // its part of the member 100 times as much, and its float
+                // end forces round that.
                 const FrameMember& fm = model.members[FindMemberIndex(model, no)];
                 double e, a, i;
                 GetMemberEAI(model, e, a, i, fm.materialNo, fm.sectionNo);
                 const int mat = FindMaterialIndex(model, fm.materialNo);
                 const double alpha = mat ? model.materials[mat].alpha : 0.0;
-                s.scale += std::fabs(piece.qI * alpha * e * a);
+                const double zone = fm.rigidI != 0 || fm.rigidJ != 0 ? 100 : 1;
+                s.scale += zone * std::fabs(piece.qI * alpha * e * a) * (1 + std::hypot(xi, yi));
             } else if (piece.code == kLoadConcMoment) {
                 s.m += piece.qI;
                 s.scale += std::fabs(piece.qI);
@@ -329,8 +335,8 @@ inline void AddReactions(StaticSum& s, const FrameModel& model, const ResultCase
 }
 
 // Expects sum Fx, sum Fy and the sum of moments to vanish to 1e-6 of s.scale.
-inline void ExpectBalanced(const StaticSum& s, const std::string& what) {
-    const double tol = 1e-6 * std::max(s.scale, 1e-9);
+inline void ExpectBalanced(const StaticSum& s, const std::string& what, double share = 1e-6) {
+    const double tol = share * std::max(s.scale, 1e-9);
     EXPECT_NEAR(s.fx, 0, tol) << what << " sum Fx";
     EXPECT_NEAR(s.fy, 0, tol) << what << " sum Fy";
     EXPECT_NEAR(s.m, 0, tol) << what << " sum M";
@@ -339,11 +345,31 @@ inline void ExpectBalanced(const StaticSum& s, const std::string& what) {
 // Expects the reactions of every load case to balance its applied loads:
 // sum Fx, sum Fy and the sum of moments about the origin vanish to 1e-6 of
 // the loads' and reactions' magnitude.
-inline void ExpectEquilibrium(const FrameModel& model, const FrameResults& r) {
+inline void ExpectEquilibrium(const FrameModel& model, const FrameResults& r, double share = 1e-6) {
     for (int c = 1; c <= r.caseCount; ++c) {
         StaticSum s = AppliedLoads(model, c);
         AddReactions(s, model, r.block[c], true);
-        ExpectBalanced(s, "case " + std::to_string(model.loadCases[c].no));
+        ExpectBalanced(s, "case " + std::to_string(model.loadCases[c].no), share);
+    }
+}
+
+// Expects the reactions of every combination to balance the factored
+// loads of its cases.
+inline void ExpectCombinationEquilibrium(const FrameModel& model, const FrameResults& r) {
+    for (int k = 1; k <= r.comboCount; ++k) {
+        const KumiCase& combo = model.combinations[k];
+        StaticSum s;
+        for (int e = 1; e <= combo.count; ++e) {
+            const int c = FindLoadCaseIndex(model, combo.entries[e].loadCaseNo);
+            const double w = static_cast<double>(combo.entries[e].factor) * combo.factor;
+            const StaticSum one = AppliedLoads(model, c);
+            s.fx += w * one.fx;
+            s.fy += w * one.fy;
+            s.m += w * one.m;
+            s.scale += std::fabs(w) * one.scale;
+        }
+        AddReactions(s, model, r.block[ComboBlockIndex(r, k)], false);
+        ExpectBalanced(s, "combination " + std::to_string(combo.no));
     }
 }
 
@@ -368,4 +394,36 @@ inline const ReactionRow* ReactionOf(const FrameResults& r, int b, int nodeNo) {
         if (r.block[b].reactions[k].nodeNo == nodeNo) return &r.block[b].reactions[k];
     }
     return nullptr;
+}
+
+// Symmetric portal (columns h, beam L, axially rigid) on two equal bases of
+// rotational stiffness kTheta (negative: fixed), lateral load H at the left
+// knee, by slope-deflection: knee rotation t, base rotation f, chord
+// rotation psi of the columns. Clockwise end moments positive.
+struct PortalSway {
+    double sway, baseMoment;
+};
+inline PortalSway SlopeDeflection(double h, double L, double eic, double eib, double kTheta,
+                                  double H) {
+    const double c = 2 * eic / h;
+    // Unknowns (t, f, psi); rows: knee joint, base joint, storey shear.
+    double a[3][4] = {
+        {2 * c + 6 * eib / L, c, -3 * c, 0},
+        {c, 2 * c + std::max(kTheta, 0.0), -3 * c, 0},
+        {3 * c / h, 3 * c / h, -6 * c / h, -H / 2},
+    };
+    if (kTheta < 0) a[1][0] = 0, a[1][1] = 1, a[1][2] = 0;  // fixed: f = 0
+    for (int i = 0; i < 3; ++i)
+        for (int j = i + 1; j < 3; ++j) {
+            const double m = a[j][i] / a[i][i];
+            for (int k = i; k < 4; ++k) a[j][k] -= m * a[i][k];
+        }
+    double x[3];
+    for (int i = 2; i >= 0; --i) {
+        double s = a[i][3];
+        for (int k = i + 1; k < 3; ++k) s -= a[i][k] * x[k];
+        x[i] = s / a[i][i];
+    }
+    const double f = x[1], t = x[0], psi = x[2];
+    return {psi * h, c * (2 * f + t - 3 * psi)};
 }

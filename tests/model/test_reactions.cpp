@@ -19,56 +19,6 @@ namespace {
 const double kE = 2.05e8;
 const double kEf = static_cast<float>(kE);
 
-// Reactions of a combination balance the factored loads of its cases.
-void ExpectCombinationEquilibrium(const FrameModel& model, const FrameResults& r) {
-    for (int k = 1; k <= r.comboCount; ++k) {
-        const KumiCase& combo = model.combinations[k];
-        StaticSum s;
-        for (int e = 1; e <= combo.count; ++e) {
-            const int c = FindLoadCaseIndex(model, combo.entries[e].loadCaseNo);
-            const double w = static_cast<double>(combo.entries[e].factor) * combo.factor;
-            const StaticSum one = AppliedLoads(model, c);
-            s.fx += w * one.fx;
-            s.fy += w * one.fy;
-            s.m += w * one.m;
-            s.scale += std::fabs(w) * one.scale;
-        }
-        AddReactions(s, model, r.block[ComboBlockIndex(r, k)], false);
-        ExpectBalanced(s, "combination " + std::to_string(combo.no));
-    }
-}
-
-// Symmetric portal (columns h, beam L, axially rigid) on two equal bases of
-// rotational stiffness kTheta (negative: fixed), lateral load H at the left
-// knee, by slope-deflection: knee rotation t, base rotation f, chord
-// rotation psi of the columns. Clockwise end moments positive.
-struct PortalSway {
-    double sway, baseMoment;
-};
-PortalSway SlopeDeflection(double h, double L, double eic, double eib, double kTheta, double H) {
-    const double c = 2 * eic / h;
-    // Unknowns (t, f, psi); rows: knee joint, base joint, storey shear.
-    double a[3][4] = {
-        {2 * c + 6 * eib / L, c, -3 * c, 0},
-        {c, 2 * c + std::max(kTheta, 0.0), -3 * c, 0},
-        {3 * c / h, 3 * c / h, -6 * c / h, -H / 2},
-    };
-    if (kTheta < 0) a[1][0] = 0, a[1][1] = 1, a[1][2] = 0;  // fixed: f = 0
-    for (int i = 0; i < 3; ++i)
-        for (int j = i + 1; j < 3; ++j) {
-            const double m = a[j][i] / a[i][i];
-            for (int k = i; k < 4; ++k) a[j][k] -= m * a[i][k];
-        }
-    double x[3];
-    for (int i = 2; i >= 0; --i) {
-        double s = a[i][3];
-        for (int k = i + 1; k < 3; ++k) s -= a[i][k] * x[k];
-        x[i] = s / a[i][i];
-    }
-    const double f = x[1], t = x[0], psi = x[2];
-    return {psi * h, c * (2 * f + t - 3 * psi)};
-}
-
 }  // namespace
 
 // A spring support holds a direction whose constant is negative rigidly

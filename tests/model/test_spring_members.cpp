@@ -172,6 +172,39 @@ TEST(SpringMembers, ALoadOnAJointOfPiecesKeepsItsOwnJump) {
     }
 }
 
+// A rigid zone's piece starts at a whole millimetre, the piece before it
+// ends at the member's length less the zone: on a member 5.0865 m long with
+// a 0.143 m zone, 0.5 mm apart. A concentrated load there was in neither
+// piece and lost (reactions 0 for 100 kN); a distributed load lost that
+// strip. Every load is carried, and the reactions move smoothly with it.
+TEST(SpringMembers, NoLoadFallsBetweenAZoneAndThePieceBeforeIt) {
+    auto build = [](int code, double at) {
+        ModelBuilder b;
+        b.Material(1, 2.05e8).Section(1, 0.01, 1e-4).Node(1, 0, 0).Node(2, 5.0865, 0);
+        b.Member(1, 1, 2).Support(1, 1, kSupportFixed).Support(1, 2, kSupportFixed);
+        b.model().members[1].rigidJ = 0.143f;
+        b.model().rigidZoneSwitch = 1;
+        if (code == kLoadDistY)
+            b.Load(1, code, 1, -100, -100, 5.0865 - at, 0.0);
+        else
+            b.Load(1, code, 1, -100, 0, at);
+        return b;
+    };
+    double previous = 0;
+    for (const double at : {4.9430, 4.9434, 4.9436, 4.9437, 4.9438, 4.9440, 4.9442}) {
+        ModelBuilder b = build(kLoadConcY, at);
+        Analyse999(Results(), b.model());
+        ExpectEquilibrium(b.model(), Results());
+        const double ryI = ReactionOf(Results(), 1, 1)->ry;
+        if (at > 4.9430) EXPECT_NEAR(ryI, previous, 2e-5) << "load at " << at;
+        previous = ryI;
+        // 100 kN/m over the last `5.0865 - at` of the member.
+        ModelBuilder d = build(kLoadDistY, 5.0865 - at);
+        Analyse999(Results(), d.model());
+        ExpectEquilibrium(d.model(), Results());
+    }
+}
+
 TEST(SpringMembers, ZonesOnSpringsCarryTheirSoil) {
     // A foundation beam with column zones at its ends is the same as the
     // beam made of three spring members, the zones stiff.
@@ -280,4 +313,151 @@ TEST(SpringMembers, ACaseWhoseCutLoadsDoNotFitIsRefused) {
         EXPECT_NE(shown.find("荷重ｹｰｽ No.7："_sj), std::string::npos) << row.what << shown;
     }
     SetEngineMessageSink({});
+}
+
+namespace {
+
+// An independent solution of a straight beam on Winkler springs: the beam
+// cut into n Euler-Bernoulli elements with the soil lumped on their nodes
+// (kv across the beam, ku along it, coupled in x and y when it slopes),
+// solved by banded Gauss elimination. Node 0 is held in the directions of
+// `held` (x, y, rotation); q acts vertically per metre of beam.
+struct WinklerBeam {
+    std::vector<double> u;        // x, y, rotation per node (m, rad)
+    std::vector<double> moments;  // at the nodes, sagging positive (kN m)
+    double rx = 0, ry = 0;        // reaction at node 0 (kN)
+};
+WinklerBeam SolveWinklerBeam(double L, double angle, double ea, double ei, double kv, double ku,
+                             double q, const bool held[3], int n = 400) {
+    const int dofs = 3 * (n + 1), band = 5;
+    const double h = L / n, c = std::cos(angle), s = std::sin(angle);
+    // K stored by rows over columns i-band..i+band.
+    std::vector<double> k(static_cast<std::size_t>(dofs) * (2 * band + 1), 0.0), f(dofs, 0.0);
+    auto K = [&](int i, int j) -> double& {
+        return k[static_cast<std::size_t>(i) * (2 * band + 1) + (j - i + band)];
+    };
+    // Local element stiffness (u1 v1 r1 u2 v2 r2) and its turning to global.
+    double kl[6][6] = {};
+    const double a = ea / h, b = 12 * ei / (h * h * h), d = 6 * ei / (h * h), e = 4 * ei / h;
+    const int ax[2] = {0, 3};
+    for (int p : ax)
+        for (int r : ax) kl[p][r] = p == r ? a : -a;
+    const double bend[4][4] = {
+        {b, d, -b, d}, {d, e, -d, e / 2}, {-b, -d, b, -d}, {d, e / 2, -d, e}};
+    const int bi[4] = {1, 2, 4, 5};
+    for (int p = 0; p < 4; ++p)
+        for (int r = 0; r < 4; ++r) kl[bi[p]][bi[r]] = bend[p][r];
+    double t[6][6] = {};  // global = t * local
+    for (int o : {0, 3}) {
+        t[o][o] = c, t[o][o + 1] = -s, t[o + 1][o] = s, t[o + 1][o + 1] = c, t[o + 2][o + 2] = 1;
+    }
+    double kg[6][6];
+    for (int p = 0; p < 6; ++p)
+        for (int r = 0; r < 6; ++r) {
+            double sum = 0;
+            for (int x = 0; x < 6; ++x)
+                for (int y = 0; y < 6; ++y) sum += t[p][x] * kl[x][y] * t[r][y];
+            kg[p][r] = sum;
+        }
+    for (int el = 0; el < n; ++el)
+        for (int p = 0; p < 6; ++p)
+            for (int r = 0; r < 6; ++r) K(3 * el + p, 3 * el + r) += kg[p][r];
+    for (int i = 0; i <= n; ++i) {
+        const double trib = (i == 0 || i == n) ? h / 2 : h;
+        const double nx = -s, ny = c;  // across
+        K(3 * i, 3 * i) += trib * (kv * nx * nx + ku * c * c);
+        K(3 * i, 3 * i + 1) += trib * (kv * nx * ny + ku * c * s);
+        K(3 * i + 1, 3 * i) += trib * (kv * nx * ny + ku * c * s);
+        K(3 * i + 1, 3 * i + 1) += trib * (kv * ny * ny + ku * s * s);
+        f[3 * i + 1] += q * trib;
+    }
+    const std::vector<double> kFull = k;
+    for (int r = 0; r < 3; ++r)
+        if (held[r]) {
+            for (int j = std::max(0, r - band); j <= r + band; ++j) K(r, j) = 0;
+            for (int i = std::max(0, r - band); i <= r + band; ++i) K(i, r) = 0;
+            K(r, r) = 1;
+            f[r] = 0;
+        }
+    std::vector<double> x = f;
+    for (int i = 0; i < dofs; ++i)
+        for (int j = i + 1; j <= std::min(dofs - 1, i + band); ++j) {
+            const double m = K(j, i) / K(i, i);
+            if (m == 0) continue;
+            for (int col = i; col <= std::min(dofs - 1, i + band); ++col)
+                K(j, col) -= m * K(i, col);
+            x[j] -= m * x[i];
+        }
+    for (int i = dofs - 1; i >= 0; --i) {
+        double sum = x[i];
+        for (int j = i + 1; j <= std::min(dofs - 1, i + band); ++j) sum -= K(i, j) * x[j];
+        x[i] = sum / K(i, i);
+    }
+    WinklerBeam out;
+    out.u = x;
+    // Reaction: what node 0's rows of the whole stiffness ask beyond the load.
+    auto row = [&](int r) {
+        double sum = -f[r];
+        for (int j = 0; j <= band; ++j)
+            sum += kFull[static_cast<std::size_t>(r) * (2 * band + 1) + (j - r + band)] * x[j];
+        return sum;
+    };
+    out.rx = row(0);
+    out.ry = held[1] ? row(1) : 0;
+    // Node moments from each element's local end forces (the I end's of
+    // the element after the node; the last node's from the last element).
+    for (int el = 0; el < n; ++el) {
+        double dl[6], fl[6];
+        for (int p = 0; p < 6; ++p) {
+            double sum = 0;
+            for (int r = 0; r < 6; ++r) sum += t[r][p] * x[3 * el + r];
+            dl[p] = sum;
+        }
+        for (int p = 0; p < 6; ++p) {
+            double sum = 0;
+            for (int r = 0; r < 6; ++r) sum += kl[p][r] * dl[r];
+            fl[p] = sum;
+        }
+        out.moments.push_back(-fl[2]);
+        if (el == n - 1) out.moments.push_back(fl[5]);
+    }
+    return out;
+}
+
+}  // namespace
+
+// A 10 m beam at 30 degrees on springs across (3e4) and along (5e3) it,
+// held at its lower end in x only, under 20 kN/m vertical: the horizontal
+// reaction, the moments and the free end's displacement of an independent
+// beam-on-springs solution. (The soil as uncoupled x and y springs gave a
+// reaction of -0.004 kN.)
+TEST(SpringMembers, AnInclinedBeamOnSpringsMatchesAnIndependentSolution) {
+    const double L = 10, a = 30 * kPi / 180, E = 2.5e7, A = 0.25, I = 5.2e-3;
+    ModelBuilder b = SpringBeam(0, 0, L, a, 3e4, 5e3, E, I);
+    b.model().sections[1].area = static_cast<float>(A);
+    b.Support(1, 1, kSupportRollerX).Load(1, kLoadDistY, 1, -20, -20);
+    DivideMember(b, 1, L, 20);
+    Analyse999(Results(), b.model());
+    const FrameModel& m = b.model();
+    const double len = m.members[1].length, ang = m.members[1].angle;
+    const bool held[3] = {true, false, false};
+    const WinklerBeam ref =
+        SolveWinklerBeam(len, ang, E * A, static_cast<float>(E) * static_cast<float>(I),
+                         static_cast<float>(3e4), static_cast<float>(5e3), -20, held);
+    const ReactionRow* r = ReactionOf(Results(), 1, 1);
+    ASSERT_NE(r, nullptr);
+    EXPECT_GT(ref.rx, 10);
+    EXPECT_NEAR(r->rx, ref.rx, 1e-3 * ref.rx) << "horizontal reaction";
+    double mMin = 0, mMax = 0, rMin = 0, rMax = 0;
+    for (int p = 1; p <= Results().member[1].pointCount; ++p) {
+        mMin = std::min(mMin, Value(Results(), 1, 1, p, kQtyM));
+        mMax = std::max(mMax, Value(Results(), 1, 1, p, kQtyM));
+    }
+    for (double v : ref.moments) rMin = std::min(rMin, v), rMax = std::max(rMax, v);
+    // The result points lie 0.5 m apart, the reference's nodes 25 mm.
+    EXPECT_NEAR(mMin, rMin, 0.01 * std::fabs(rMin)) << "M-min";
+    EXPECT_NEAR(mMax, rMax, 0.05) << "M-max";
+    const NodeResult& tip = Results().block[1].nodes[2];
+    EXPECT_NEAR(tip.dx, ref.u[3 * 400] * 1000, 1e-3 * std::fabs(tip.dx)) << "free end x (mm)";
+    EXPECT_NEAR(tip.dy, ref.u[3 * 400 + 1] * 1000, 1e-3 * std::fabs(tip.dy)) << "free end y (mm)";
 }
