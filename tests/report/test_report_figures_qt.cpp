@@ -609,7 +609,9 @@ TEST(ReportFigures, NoDiagramLineRunsThroughAValue) {
             for (const Rec& t : recs) {
                 if (t.kind != "text" || t.text != "・"_sj) continue;
                 const std::vector<std::string> title = TextRuns(recs, 1e9, t.v[1] - 5, t.v[1] + 5);
-                if (!HasRun(title, "・モーメント図"_sj)) continue;
+                if (!HasRun(title, "・モーメント図"_sj) && !HasRun(title, "・せん断力図"_sj) &&
+                    !HasRun(title, "・軸力図"_sj))
+                    continue;
                 ++diagrams;
                 const double top = t.v[1] + 50, bottom = t.v[1] + 1140;
                 std::vector<Seg> lines;
@@ -620,6 +622,13 @@ TEST(ReportFigures, NoDiagramLineRunsThroughAValue) {
                     if (b.y < top || b.y > bottom || b.height >= 30) continue;
                     double ax[4], ay[4];
                     b.Corners(ax, ay, b.pitch);
+                    // Printed characters stand on odd pixels, up to 2 px
+                    // (0.2 mm) from where they were placed.
+                    const double cx = (ax[0] + ax[2]) / 2, cy = (ay[0] + ay[2]) / 2;
+                    for (int c = 0; c < 4; ++c) {
+                        ax[c] += ax[c] < cx ? 2 : -2;
+                        ay[c] += ay[c] < cy ? 2 : -2;
+                    }
                     for (const Seg& s : lines) {
                         const double sx[4] = {s.x1, s.x2, s.x2, s.x1},
                                      sy[4] = {s.y1, s.y2, s.y2, s.y1};
@@ -631,6 +640,6 @@ TEST(ReportFigures, NoDiagramLineRunsThroughAValue) {
                 }
             }
         }
-        EXPECT_GE(diagrams, 1) << what;
+        EXPECT_GE(diagrams, 3) << what;
     }
 }
