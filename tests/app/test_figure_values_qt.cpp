@@ -526,3 +526,24 @@ TEST(FigureValues, CaptionShowsTheWholeNameWithinTheWindow) {
         EXPECT_LE(captionBottom, noteTop) << width;
     }
 }
+
+// Every load code on one inclined member, in a window with room to spare:
+// every value the user gave is drawn. The rows of vertical arrows were kept
+// off by their upright bounds, which on an inclined member cover all the
+// places beside it, and four of the ten values were left out at any zoom.
+TEST(FigureValues, EveryLoadValueOfAnInclinedMemberIsDrawnWhereThereIsRoom) {
+    for (double angle : {30.0, 150.0}) {
+        ModelBuilder b = EveryLoadCode(angle);
+        const FrameResults& r = Solve(b.model());
+        FigureSwitchBoxes loads;
+        loads.loads = true;
+        const std::vector<std::string> runs = PaintRuns(b.model(), r, 1, 0, loads, 1600, 1200);
+        for (const char* value : {"3.000", "-5.000", "-2.000", "-6.000", "10.000", "-9.000",
+                                  "4.000", "-7.000", "12.000"})
+            EXPECT_TRUE(HasRun(runs, value)) << angle << " degrees: no " << value;
+        // Codes 12 and 14 both end at -2 and start at -5.
+        for (const char* twice : {"-5.000", "-2.000"})
+            EXPECT_EQ(std::count(runs.begin(), runs.end(), twice), 2) << angle << ": " << twice;
+        EXPECT_FALSE(HasRun(runs, "重なる数値"_sj)) << angle;
+    }
+}
