@@ -212,9 +212,46 @@ void DrawDiagramCurve(const DiagramPoints& pts, double factor, bool closeStart, 
     G_SetLineColor(colour);
 }
 
-void DrawMSNDiagram(const FrameResults& results, const FrameModel& model, int caseIndex,
-                    int quantity, double maximum, double scale, int flags) {
-    (void)model;
+namespace {
+
+// A diagram's curve, its end lines and its ticks are lines of the figure
+// that no text may cross: a column's curve ran through the beams' end
+// values at a joint ("-35.985" struck through) and over member numbers.
+// The curve is left free for a text height either side of a labelled
+// point, where that point's own value starts.
+void AddCurveObstacles(const DiagramPoints& pts, double factor, double keep) {
+    const std::size_t n = std::min({pts.pos.size(), pts.value.size()});
+    if (n == 0) return;
+    const double a = SafeAtan2(pts.yj - pts.yi, pts.xj - pts.xi);
+    const double ca = std::cos(a), sa = std::sin(a);
+    auto base = [&](std::size_t k, double& x, double& y) {
+        x = pts.xi + pts.pos[k] * ca;
+        y = pts.yi + pts.pos[k] * sa;
+    };
+    auto curve = [&](std::size_t k, double& x, double& y) {
+        base(k, x, y);
+        x += -pts.value[k] * factor * sa;
+        y += pts.value[k] * factor * ca;
+    };
+    auto labelled = [&](std::size_t k) { return k < pts.text.size() && !pts.text[k].empty(); };
+    for (std::size_t k = 0; k < n; ++k) {
+        double px, py, qx, qy;
+        base(k, px, py);
+        curve(k, qx, qy);
+        if (labelled(k) || k == 0 || k + 1 == n) AddFigureObstacle(px, py, qx, qy);
+        if (k + 1 == n) break;
+        double rx, ry;
+        curve(k + 1, rx, ry);
+        const double len = std::hypot(rx - qx, ry - qy);
+        const double from = labelled(k) ? keep : 0.0, to = len - (labelled(k + 1) ? keep : 0.0);
+        if (len <= 0 || to <= from) continue;
+        const double ux = (rx - qx) / len, uy = (ry - qy) / len;
+        AddFigureObstacle(qx + from * ux, qy + from * uy, qx + to * ux, qy + to * uy);
+    }
+}
+
+void MSNDiagram(const FrameResults& results, int caseIndex, int quantity, double maximum,
+                double scale, int flags, bool obstaclesOnly) {
     if (!ValidCase(caseIndex) || quantity < kQtyM || quantity > kQtyN) return;
     const double len = DiagramScaleLength(results);
     // 1. Largest value and the drawing factor; M and N are drawn negated so
@@ -264,7 +301,9 @@ void DrawMSNDiagram(const FrameResults& results, const FrameModel& model, int ca
             }
             dp.text.push_back(t);
         }
-        DrawDiagramCurve(dp, f, true, true);  // 5.
+        if (!obstaclesOnly) DrawDiagramCurve(dp, f, true, true);  // 5.
+        AddCurveObstacles(dp, f, wh);
+        if (obstaclesOnly) continue;
         std::size_t top = pts.size();
         for (std::size_t k = 0; k < pts.size(); ++k)
             if (!dp.text[k].empty() &&
@@ -346,10 +385,24 @@ void DrawMSNDiagram(const FrameResults& results, const FrameModel& model, int ca
     }
 }
 
-void DrawDisplacements(const FrameResults& results, const FrameModel& model, int caseIndex,
-                       double scale, int flags) {
+}  // namespace
+
+void DrawMSNDiagram(const FrameResults& results, const FrameModel& model, int caseIndex,
+                    int quantity, double maximum, double scale, int flags) {
     (void)model;
-    (void)flags;
+    MSNDiagram(results, caseIndex, quantity, maximum, scale, flags, false);
+}
+
+void AddMSNDiagramObstacles(const FrameResults& results, int caseIndex, int quantity,
+                            double maximum, double scale, int flags) {
+    if (FigureLabelsActive()) MSNDiagram(results, caseIndex, quantity, maximum, scale, flags, true);
+}
+
+namespace {
+
+// The deformed shape; with obstaclesOnly its lines are only registered with
+// the figure's labels (member numbers stood under the deformed beams).
+void Displacements(const FrameResults& results, int caseIndex, double scale, bool obstaclesOnly) {
     if (!ValidCase(caseIndex)) return;
     const ResultCase& rc = results.block[caseIndex];
     const double len = DiagramScaleLength(results);
@@ -379,9 +432,13 @@ void DrawDisplacements(const FrameResults& results, const FrameModel& model, int
         const double jx = xj + s * rc.nodes[b].dx, jy = yj + s * rc.nodes[b].dy;
         const double ang = SafeAtan2(yj - yi, xj - xi);
         const double nx = std::sin(ang), ny = -std::cos(ang);  // turned -90 degrees
-        G_SetLineColor(0xFF0000);
-        G_Line(ix, iy, jx, jy, 0, 1);
-        G_SetLineColor(colour);
+        if (obstaclesOnly) {
+            AddFigureObstacle(ix, iy, jx, jy);
+        } else {
+            G_SetLineColor(0xFF0000);
+            G_Line(ix, iy, jx, jy, 0, 1);
+            G_SetLineColor(colour);
+        }
         double chord = SafeAtan2(jy - iy, jx - ix) * 180 / kPi;
         chord = std::round(chord / 30) * 30;
         const int n = PointCount(rm);
@@ -391,10 +448,20 @@ void DrawDisplacements(const FrameResults& results, const FrameModel& model, int
                          w = rc.members[m].values[kQtyDisp][k];
             const double qx = ix + x * (jx - ix) / l0 + s * w * nx,
                          qy = iy + x * (jy - iy) / l0 + s * w * ny;
-            if (k > 1) G_Line(px, py, qx, qy, 0, 1);
+            if (k > 1 && obstaclesOnly) {
+                // Free for a text height next to a value's own point.
+                const double len = std::hypot(qx - px, qy - py);
+                const double from = rm.pointKind[k - 1] == 2 && k - 1 > 1 ? wh : 0.0,
+                             to = len - (rm.pointKind[k] == 2 && k < n ? wh : 0.0);
+                if (len > 0 && to > from)
+                    AddFigureObstacle(px + from * (qx - px) / len, py + from * (qy - py) / len,
+                                      px + to * (qx - px) / len, py + to * (qy - py) / len);
+            } else if (k > 1) {
+                G_Line(px, py, qx, qy, 0, 1);
+            }
             px = qx;
             py = qy;
-            if (rm.pointKind[k] == 2 && k > 1 && k < n) {
+            if (!obstaclesOnly && rm.pointKind[k] == 2 && k > 1 && k < n) {
                 const std::string t = FormatStr(" %0.5f ", Rounded(w, 0.00001));
                 const double reach = 2 * wh;
                 if (std::cos((chord + 90) * kPi / 180 - 0.01) > 0) {
@@ -407,6 +474,7 @@ void DrawDisplacements(const FrameResults& results, const FrameModel& model, int
             }
         }
     }
+    if (obstaclesOnly) return;
     // 3. Node values, stacked above the node or below a node at the base.
     DiagramFont(0);
     for (int k = 1; k <= ResultNodes(results); ++k) {
@@ -416,6 +484,19 @@ void DrawDisplacements(const FrameResults& results, const FrameModel& model, int
                                   FormatStr("%8.5fa", Rounded(rc.nodes[k].dt, 0.00001))};
         NodeValues(x, y, t, y > 0.1 ? 4 : -2, wh);
     }
+}
+
+}  // namespace
+
+void DrawDisplacements(const FrameResults& results, const FrameModel& model, int caseIndex,
+                       double scale, int flags) {
+    (void)model;
+    (void)flags;
+    Displacements(results, caseIndex, scale, false);
+}
+
+void AddDisplacementObstacles(const FrameResults& results, int caseIndex, double scale) {
+    if (FigureLabelsActive()) Displacements(results, caseIndex, scale, true);
 }
 
 void DrawReactions(const FrameResults& results, const FrameModel& model, int caseIndex) {

@@ -33,6 +33,12 @@ void DrawDiagramCurve(const DiagramPoints& pts, double factor, bool closeStart, 
 // flags & 3: value labels on.
 void DrawMSNDiagram(const FrameResults& results, const FrameModel& model, int caseIndex,
                     int quantity, double maximum, double scale, int flags);
+// The diagram's lines registered with the figure's labels, undrawn: so
+// that the texts placed before the diagram (node and member numbers) keep
+// off its curves as well.
+void AddMSNDiagramObstacles(const FrameResults& results, int caseIndex, int quantity,
+                            double maximum, double scale, int flags);
+void AddDisplacementObstacles(const FrameResults& results, int caseIndex, double scale);
 void DrawDisplacements(const FrameResults& results, const FrameModel& model, int caseIndex,
                        double scale, int flags);
 void DrawReactions(const FrameResults& results, const FrameModel& model, int caseIndex);

@@ -270,6 +270,15 @@ Box VerticalRowBox(const LoadPen& p, Pt s, Pt e, double hI, double hJ) {
             *std::max_element(ys, ys + 4)};
 }
 
+void AddRowObstacle(const LoadPen& p, Pt s, Pt e, double hI, double hJ) {
+    const double shift = RowShift(p, hI, hJ);
+    const double lo = std::min({0.0, -LoadArrowsReach(hI), -LoadArrowsReach(hJ)}),
+                 hi = std::max({0.0, -LoadArrowsReach(hI), -LoadArrowsReach(hJ)});
+    const double x[4] = {s.x, e.x, e.x, s.x};
+    const double y[4] = {s.y + shift + lo, e.y + shift + lo, e.y + shift + hi, s.y + shift + hi};
+    AddFigureObstacleQuad(x, y);
+}
+
 void DrawVerticalDistributed(const LoadRecord& r, const LoadPen& p, double theta, Pt s, Pt e,
                              double hI, double hJ) {
     const std::string tI = FormatStr("%.3f", r.qI), tJ = FormatStr("%.3f", r.qJ);
@@ -537,9 +546,11 @@ void LoadCaseFigure(FrameModel& model, int loadCaseIndex, int filter, double sca
             if (std::fabs(std::cos(at.theta)) <= 0.01) continue;
             p.rows.push_back(VerticalRowBox(p, at.s, at.e, at.hI, at.hJ));
             // No value stands inside a row (between its arrows it read as
-            // part of the load), whichever load it belongs to.
-            const Box& b = p.rows.back();
-            if (filter == 0) AddFigureObstacleBox(b.x0, b.y0, b.x1, b.y1);
+            // part of the load), whichever load it belongs to. The row is
+            // kept as its own parallelogram: its upright bounds on an
+            // inclined member covered every place beside the member, and
+            // the other loads' values were left out.
+            if (filter == 0) AddRowObstacle(p, at.s, at.e, at.hI, at.hJ);
         }
     }
     auto drawAll = [&] {

@@ -254,6 +254,25 @@ void DrawCaption(const std::string& kind, const std::string& number, const std::
     CaptionBottom = y + size;
 }
 
+// The diagrams' curves, registered before any number is placed, so that
+// node and member numbers keep off them too.
+void AddResultObstacles(const FigureContext& ctx, const FrameModel& model) {
+    const FrameResults* r = ctx.results;
+    if (!r || r->memberCount <= 0) return;
+    bool combination = false;
+    int number = 0;
+    std::string name;
+    const int index = ShownCase(ctx, model, *r, combination, number, name);
+    if (index == 0) return;
+    const double q = DiagramScale.value > DiagramScale.minimum ? DiagramScale.value : 0.0;
+    const int t = ctx.switches.ViewPoints() ? 2 : 0;
+    const DisplaySwitchState& sw = ctx.switches;
+    if (sw.ForceM()) AddMSNDiagramObstacles(*r, index, kQtyM, 0, q, t);
+    if (sw.ForceS()) AddMSNDiagramObstacles(*r, index, kQtyS, 0, q, t);
+    if (sw.ForceN()) AddMSNDiagramObstacles(*r, index, kQtyN, 0, q, t);
+    if (sw.Displacement()) AddDisplacementObstacles(*r, index, q);
+}
+
 void DrawResults(const FigureContext& ctx, const FrameModel& model) {
     const FrameResults* r = ctx.results;
     if (!r || r->memberCount <= 0) return;
@@ -358,6 +377,7 @@ void PaintFigure(const FigureContext& ctx, TBitmap& bitmap, int width, int heigh
     double loadScale = 0;
     if (sw.Loads() && PrepareLoads(ctx, model, loadScale))
         AddLoadCaseObstacles(model, 0, loadScale);
+    AddResultObstacles(ctx, model);
     PoolSetBrushStyle(G_GetCanvas(), bsClear);  // 8.
     if (sw.Section() && sw.SectionText()) {
         SetTextColor(0);

@@ -511,6 +511,17 @@ void AddFigureObstacleBox(double x0, double y0, double x1, double y1) {
     Remember(mark);
 }
 
+void AddFigureObstacleQuad(const double (&x)[4], const double (&y)[4]) {
+    if (!Labels().active) return;
+    PlacedLabel mark{};
+    for (int k = 0; k < 4; ++k) mark.box.x[k] = WorldToMmX(x[k]), mark.box.y[k] = WorldToMmY(y[k]);
+    mark.x = mark.box.x[0];
+    mark.y = mark.box.y[0];
+    mark.fixed = true;
+    if (IsEmpty(mark.box)) return;
+    Remember(mark);
+}
+
 namespace {
 
 void WatchedLine(double x1, double y1, double x2, double y2) {

@@ -64,6 +64,11 @@ void AddFigureObstacle(double x1, double y1, double x2, double y2);
 // arrows, a marker).
 void AddFigureObstacleBox(double x0, double y0, double x1, double y1);
 
+// A world parallelogram (corners in order round it) no label placed after
+// it may cover: a row of load arrows on an inclined member, whose upright
+// bounds would cover everything beside the member.
+void AddFigureObstacleQuad(const double (&x)[4], const double (&y)[4]);
+
 // While on (inside a figure), every line drawn is an obstacle as well:
 // for the loads, whose arrows and rows no later value may cross.
 void WatchFigureLines(bool on);

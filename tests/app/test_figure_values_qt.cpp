@@ -418,6 +418,7 @@ TEST(FigureValues, NoTwoTextsMeetAndNoMemberLineCrossesAText) {
         int loadCase, combination;
         FigureSwitchBoxes boxes;
         std::vector<std::string> verbatim;  // runs the figure must hold as they are
+        bool crowdedLoads = false;
     } rows[] = {
         {"two-bay combination M", &frame.model(), 0, 1, m, {}},
         {"two-bay case 1 M with loads", &frame.model(), 1, 0, mLoads, {}},
@@ -430,8 +431,8 @@ TEST(FigureValues, NoTwoTextsMeetAndNoMemberLineCrossesAText) {
          sections,
          {"$^2m2", "1："_sj + "梁【端部】~$#%.%"_sj}},
         {"rigid zones, named points, case 1 M with loads", &zm, 1, 0, mLoads, {}},
-        {"every load code at 30 degrees", &slant.model(), 1, 0, mLoads, {}},
-        {"every load code at 150 degrees", &back.model(), 1, 0, mLoads, {}},
+        {"every load code at 30 degrees", &slant.model(), 1, 0, mLoads, {}, true},
+        {"every load code at 150 degrees", &back.model(), 1, 0, mLoads, {}, true},
     };
     for (const Row& row : rows) {
         const FrameResults& r = Solve(*row.model);
@@ -444,6 +445,13 @@ TEST(FigureValues, NoTwoTextsMeetAndNoMemberLineCrossesAText) {
         std::vector<TextBox> boxes;
         for (const TextBox& b : TextBoxes(recs))
             if (b.x >= 44 && b.y >= 40 && b.y <= 580) boxes.push_back(b);
+        // The figure's lines, without the rulers' ticks.
+        std::vector<Seg> lines;
+        for (const Seg& s : Segments(recs))
+            if (std::min(s.x1, s.x2) >= 44 && std::max(s.y1, s.y2) <= 580) lines.push_back(s);
+        const auto glyph = [](const std::string& t) {
+            return t == "△"_sj || t == "＿"_sj || t == "▲"_sj || t == "§"_sj;
+        };
         int faults = 0;
         for (const TextBox& b : boxes)
             if (std::cos(b.angle) < -0.1 && ++faults <= 5)
@@ -456,9 +464,6 @@ TEST(FigureValues, NoTwoTextsMeetAndNoMemberLineCrossesAText) {
                 boxes[j].Corners(bx, by, boxes[j].pitch);
                 // The pieces of one support glyph (a roller's triangle and
                 // its line) are drawn over each other on purpose.
-                const auto glyph = [](const std::string& t) {
-                    return t == "△"_sj || t == "＿"_sj || t == "▲"_sj || t == "§"_sj;
-                };
                 if (glyph(boxes[i].text) && glyph(boxes[j].text)) continue;
                 if (QuadsMeet(ax, ay, bx, by)) {
                     ++faults;
@@ -486,6 +491,20 @@ TEST(FigureValues, NoTwoTextsMeetAndNoMemberLineCrossesAText) {
                              qy[4] = {y - r, y - r, y + r, y + r};
                 if (QuadsMeet(ax, ay, qx, qy) && ++faults <= 5)
                     ADD_FAILURE() << row.what << ": '" << U(boxes[i].text) << "' over a marker";
+            }
+            // Nor any other line drawn: the diagrams' curves and ticks and
+            // the deformed shape (a column's curve struck "-35.985" through
+            // at a joint, deformed beams ran over the member numbers); the
+            // support glyphs are drawings, not texts. Where every load code
+            // crowds one member, the loads' own outlines are left to the
+            // load tests.
+            const bool drawing = glyph(boxes[i].text);
+            for (const Seg& s : drawing || row.crowdedLoads ? std::vector<Seg>{} : lines) {
+                const double sx[4] = {s.x1, s.x2, s.x2, s.x1}, sy[4] = {s.y1, s.y2, s.y2, s.y1};
+                if (QuadsMeet(ax, ay, sx, sy) && ++faults <= 5)
+                    ADD_FAILURE() << row.what << ": a line from " << s.x1 << ", " << s.y1 << " to "
+                                  << s.x2 << ", " << s.y2 << " runs through '" << U(boxes[i].text)
+                                  << "'";
             }
             for (int k = 1; k <= row.model->memberCount && faults < 5; ++k) {
                 double xi, yi, xj, yj;
@@ -533,5 +552,26 @@ TEST(FigureValues, CaptionShowsTheWholeNameWithinTheWindow) {
             if (!note) EXPECT_LE(b.x + b.length, width) << width << ": " << U(b.text);
         }
         EXPECT_LE(captionBottom, noteTop) << width;
+    }
+}
+
+// Every load code on one inclined member, in a window with room to spare:
+// every value the user gave is drawn. The rows of vertical arrows were kept
+// off by their upright bounds, which on an inclined member cover all the
+// places beside it, and four of the ten values were left out at any zoom.
+TEST(FigureValues, EveryLoadValueOfAnInclinedMemberIsDrawnWhereThereIsRoom) {
+    for (double angle : {30.0, 150.0}) {
+        ModelBuilder b = EveryLoadCode(angle);
+        const FrameResults& r = Solve(b.model());
+        FigureSwitchBoxes loads;
+        loads.loads = true;
+        const std::vector<std::string> runs = PaintRuns(b.model(), r, 1, 0, loads, 1600, 1200);
+        for (const char* value : {"3.000", "-5.000", "-2.000", "-6.000", "10.000", "-9.000",
+                                  "4.000", "-7.000", "12.000"})
+            EXPECT_TRUE(HasRun(runs, value)) << angle << " degrees: no " << value;
+        // Codes 12 and 14 both end at -2 and start at -5.
+        for (const char* twice : {"-5.000", "-2.000"})
+            EXPECT_EQ(std::count(runs.begin(), runs.end(), twice), 2) << angle << ": " << twice;
+        EXPECT_FALSE(HasRun(runs, "重なる数値"_sj)) << angle;
     }
 }

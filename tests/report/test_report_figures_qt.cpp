@@ -572,3 +572,74 @@ TEST(ReportFigures, DimensionLineHeadsDoNotFollowTheLastLoad) {
         EXPECT_EQ(barbs, 4) << last.code;
     }
 }
+
+// No line of a diagram runs through one of its values: at a joint the
+// columns' curves struck the beams' end values through ("-35.985" and
+// "-45.623" of the two-bay frame's combination), and the beams' curves the
+// columns' end values.
+TEST(ReportFigures, NoDiagramLineRunsThroughAValue) {
+    ModelBuilder frame;
+    for (int s = 0; s < 3; ++s)
+        for (int c = 0; c < 3; ++c) frame.Node(1 + 3 * s + c, 6.0 * c, 3.5 * s);
+    frame.Material(1, 2.05e8).Section(1, 0.16, 0.0021);
+    for (int c = 0; c < 6; ++c) frame.Member(c + 1, c + 1, c + 4);
+    frame.Member(7, 4, 5).Member(8, 5, 6).Member(9, 7, 8).Member(10, 8, 9);
+    for (int n = 1; n <= 3; ++n) frame.Support(1, n, kSupportFixed);
+    for (int m = 7; m <= 10; ++m) frame.Load(1, kLoadDistY, m, -20, -20);
+    frame.NodalLoad(2, 4, 30, 0).NodalLoad(2, 7, 15, 0);
+    frame.Combination(1, 1.0, {{1, 1.0}, {2, 1.0}});
+    for (int m = 7; m <= 10; ++m) DivideMember(frame, m, 6.0, 4);
+    PrepareMemberLoads(frame.model());
+    AnalysedExample beam;
+    for (int row = 0; row < 2; ++row) {
+        FrameModel* model = &frame.model();
+        FrameResults* results = nullptr;
+        if (row == 0) {
+            results = Analyse(frame);
+        } else {
+            beam = AnalyseExample("continuous_beam.$O1", 20);
+            model = beam.model.get();
+            results = beam.results;
+        }
+        const char* what = row == 0 ? "two-bay frame" : "continuous beam";
+        const int pages = ComposeReport(*model, results, nullptr);
+        int diagrams = 0, faults = 0;
+        for (int k = 1; k <= pages; ++k) {
+            const std::vector<Rec> recs = Parse(10 + k);
+            for (const Rec& t : recs) {
+                if (t.kind != "text" || t.text != "・"_sj) continue;
+                const std::vector<std::string> title = TextRuns(recs, 1e9, t.v[1] - 5, t.v[1] + 5);
+                if (!HasRun(title, "・モーメント図"_sj) && !HasRun(title, "・せん断力図"_sj) &&
+                    !HasRun(title, "・軸力図"_sj))
+                    continue;
+                ++diagrams;
+                const double top = t.v[1] + 50, bottom = t.v[1] + 1140;
+                std::vector<Seg> lines;
+                for (const Seg& s : Segments(recs))
+                    if (std::min(s.y1, s.y2) > top && std::max(s.y1, s.y2) < bottom)
+                        lines.push_back(s);
+                for (const TextBox& b : TextBoxes(recs)) {
+                    if (b.y < top || b.y > bottom || b.height >= 30) continue;
+                    double ax[4], ay[4];
+                    b.Corners(ax, ay, b.pitch);
+                    // Printed characters stand on odd pixels, up to 2 px
+                    // (0.2 mm) from where they were placed.
+                    const double cx = (ax[0] + ax[2]) / 2, cy = (ay[0] + ay[2]) / 2;
+                    for (int c = 0; c < 4; ++c) {
+                        ax[c] += ax[c] < cx ? 2 : -2;
+                        ay[c] += ay[c] < cy ? 2 : -2;
+                    }
+                    for (const Seg& s : lines) {
+                        const double sx[4] = {s.x1, s.x2, s.x2, s.x1},
+                                     sy[4] = {s.y1, s.y2, s.y2, s.y1};
+                        if (QuadsMeet(ax, ay, sx, sy) && ++faults <= 8)
+                            ADD_FAILURE() << what << " page " << k << ": a line from " << s.x1
+                                          << ", " << s.y1 << " to " << s.x2 << ", " << s.y2
+                                          << " runs through '" << b.text << "'";
+                    }
+                }
+            }
+        }
+        EXPECT_GE(diagrams, 3) << what;
+    }
+}
