@@ -516,30 +516,28 @@ std::vector<char> SurelyTaken(const LabelBox& home, const PlaceRows& p) {
         return taken;
     taken.assign(static_cast<std::size_t>(rows * cols), 0);
     const double inf = std::numeric_limits<double>::infinity();
-    // A row's places in order of u, when u runs one way.
+    // A row's places in order of u.
+    std::vector<int> order(static_cast<std::size_t>(cols));
+    for (int c = 0; c < cols; ++c) order[static_cast<std::size_t>(c)] = c;
     bool rising = true, falling = true;
     for (int c = 1; c < cols; ++c) {
         rising = rising && p.u[c - 1] <= p.u[c];
         falling = falling && p.u[c - 1] >= p.u[c];
     }
+    if (falling && !rising) std::reverse(order.begin(), order.end());
+    if (!rising && !falling)
+        std::sort(order.begin(), order.end(), [&](int a, int b) { return p.u[a] < p.u[b]; });
+    std::vector<double> sortedU(order.size());
+    for (std::size_t k = 0; k < order.size(); ++k) sortedU[k] = p.u[order[k]];
     // Places marked in each row and in all; a full row (or set) needs no
     // more work.
     std::vector<int> inRow(static_cast<std::size_t>(rows), 0);
     int marked = 0;
     auto mark = [&](int r, double uLo, double uHi) {
-        int c0 = 0, c1 = cols;
-        if (rising) {
-            c0 = static_cast<int>(
-                std::partition_point(p.u, p.u + cols, [&](double v) { return v <= uLo; }) - p.u);
-            c1 = static_cast<int>(
-                std::partition_point(p.u, p.u + cols, [&](double v) { return v < uHi; }) - p.u);
-        } else if (falling) {
-            c0 = static_cast<int>(
-                std::partition_point(p.u, p.u + cols, [&](double v) { return v >= uHi; }) - p.u);
-            c1 = static_cast<int>(
-                std::partition_point(p.u, p.u + cols, [&](double v) { return v > uLo; }) - p.u);
-        }
-        for (int c = c0; c < c1; ++c) {
+        const auto first = std::upper_bound(sortedU.begin(), sortedU.end(), uLo);
+        const auto last = std::lower_bound(first, sortedU.end(), uHi);
+        for (auto it = first; it != last; ++it) {
+            const int c = order[static_cast<std::size_t>(it - sortedU.begin())];
             char& t = taken[static_cast<std::size_t>(r * cols + c)];
             if (t || !(uLo < p.u[c] && p.u[c] < uHi)) continue;
             t = 1;
@@ -576,18 +574,27 @@ std::vector<char> SurelyTaken(const LabelBox& home, const PlaceRows& p) {
             Project(b, h.ax[e], h.ay[e], pLo[e], pHi[e]);
             if (g.axis[e]) Project(home, g.ax[e], g.ay[e], qLo[e], qHi[e]);
         }
+        // Where the places do not move up or down along a row, the rows
+        // the placed label can take are told by their own move alone.
+        double rowLo = -inf, rowHi = inf;
+        if (p.dy == 0 &&
+            !(Narrow(1, 0, g.y0 - pad - h.y1, g.y1 + pad - h.y0, m, reach, rowLo, rowHi) &&
+              Narrow(1, 0, kCellMm * static_cast<double>(g.cells.cy0) - h.y1,
+                     kCellMm * static_cast<double>(g.cells.cy1 + 1) - h.y0, m, reach, rowLo,
+                     rowHi)))
+            continue;
         for (int r = 0; r < rows; ++r) {
-            if (full(r)) continue;
+            if (full(r) || !(rowLo < p.by[r] && p.by[r] < rowHi)) continue;
             const double bx = p.bx[r], by = p.by[r];
             double lo = -inf, hi = inf;
             // The upright bounds and the cells, each way.
             bool sure =
-                Narrow(p.dx, bx, g.x0 - pad - h.x1, g.x1 + pad - h.x0, m, reach, lo, hi) &&
-                Narrow(p.dx, bx, kCellMm * static_cast<double>(g.cells.cx0) - h.x1,
-                       kCellMm * static_cast<double>(g.cells.cx1 + 1) - h.x0, m, reach, lo, hi) &&
                 Narrow(p.dy, by, g.y0 - pad - h.y1, g.y1 + pad - h.y0, m, reach, lo, hi) &&
                 Narrow(p.dy, by, kCellMm * static_cast<double>(g.cells.cy0) - h.y1,
-                       kCellMm * static_cast<double>(g.cells.cy1 + 1) - h.y0, m, reach, lo, hi);
+                       kCellMm * static_cast<double>(g.cells.cy1 + 1) - h.y0, m, reach, lo, hi) &&
+                Narrow(p.dx, bx, g.x0 - pad - h.x1, g.x1 + pad - h.x0, m, reach, lo, hi) &&
+                Narrow(p.dx, bx, kCellMm * static_cast<double>(g.cells.cx0) - h.x1,
+                       kCellMm * static_cast<double>(g.cells.cx1 + 1) - h.x0, m, reach, lo, hi);
             // Not apart across either edge of the label being placed...
             for (int e = 0; e < 2 && sure; ++e) {
                 const double gap = e == 1 ? gapA : 0.0;
