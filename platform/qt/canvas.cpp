@@ -3,6 +3,7 @@
 #include <QFontMetricsF>
 #include <QGlyphRun>
 #include <QPaintDevice>
+#include <QPaintEngine>
 #include <QPainter>
 #include <QPolygon>
 #include <QTextLayout>
@@ -293,9 +294,6 @@ void TCanvas::TextOut(int x, int y, const std::string& text) {
         else
             shift = (cells - natural * sx) * 0.5;
     }
-    // The painter's transform is put back by hand rather than through
-    // save() and restore(), which a PDF writes out for every character.
-    const QTransform saved = p->worldTransform();
     if (impl_->fontPainter != p || impl_->fontPainterGeneration != impl_->fontCache.generation ||
         !(p->font() == impl_->fontOnPainter)) {
         p->setFont(qf);
@@ -303,6 +301,22 @@ void TCanvas::TextOut(int x, int y, const std::string& text) {
         impl_->fontPainterGeneration = impl_->fontCache.generation;
         impl_->fontOnPainter = p->font();
     }
+    // On paper (a PDF) an upright character of natural width on no ground
+    // is placed by its position alone: every change of the transform makes
+    // the PDF write the graphics state again, a report's thousands of
+    // characters a page. The screen keeps the one way of drawing below.
+    const QPaintEngine* engine = p->paintEngine();
+    if (text.size() <= 2 && sx == 1.0 && impl_->font.escapement == 0 &&
+        impl_->brushStyle != bsSolid && engine && engine->type() == QPaintEngine::Pdf) {
+        p->setPen(WinColorToQColor(impl_->fontColor));
+        const QPointF baseline(x + shift, y + impl_->font.height * kBaselineShare);
+        for (const QGlyphRun& run : impl_->ShortTextRuns(text, qs, p->device()))
+            p->drawGlyphRun(baseline, run);
+        return;
+    }
+    // The painter's transform is put back by hand rather than through
+    // save() and restore(), which a PDF writes out for every character.
+    const QTransform saved = p->worldTransform();
     p->translate(x, y);
     p->rotate(-impl_->font.escapement / 10.0);
     if (impl_->brushStyle == bsSolid)
