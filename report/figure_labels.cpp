@@ -533,24 +533,45 @@ std::vector<char> SurelyTaken(const LabelBox& home, const PlaceRows& p) {
     // more work.
     std::vector<int> inRow(static_cast<std::size_t>(rows), 0);
     int marked = 0;
+    // The marks of each row, one bit for each place in order of u.
+    const int words = (cols + 63) / 64;
+    std::vector<std::uint64_t> bits(static_cast<std::size_t>(rows * words), 0);
     auto mark = [&](int r, double uLo, double uHi) {
         const auto first = std::upper_bound(sortedU.begin(), sortedU.end(), uLo);
-        const auto last = std::lower_bound(first, sortedU.end(), uHi);
-        for (auto it = first; it != last; ++it) {
-            const int c = order[static_cast<std::size_t>(it - sortedU.begin())];
-            char& t = taken[static_cast<std::size_t>(r * cols + c)];
-            if (t || !(uLo < p.u[c] && p.u[c] < uHi)) continue;
-            t = 1;
-            ++inRow[static_cast<std::size_t>(r)];
-            ++marked;
-            ++passedOver;
+        const int k0 = static_cast<int>(first - sortedU.begin());
+        const int k1 =
+            static_cast<int>(std::lower_bound(first, sortedU.end(), uHi) - sortedU.begin());
+        for (int w = k0 / 64; w < words && w * 64 < k1; ++w) {
+            const int a = std::max(k0 - w * 64, 0), b = std::min(k1 - w * 64, 64);
+            if (a >= b) continue;
+            const std::uint64_t range =
+                (b == 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << b) - 1) &
+                ~((std::uint64_t{1} << a) - 1);
+            std::uint64_t& word = bits[static_cast<std::size_t>(r * words + w)];
+            const int added = std::popcount(range & ~word);
+            word |= range;
+            inRow[static_cast<std::size_t>(r)] += added;
+            marked += added;
         }
+    };
+    // The marks as places.
+    auto finish = [&]() {
+        for (int r = 0; r < rows; ++r)
+            for (int k = 0; k < cols; ++k)
+                if (bits[static_cast<std::size_t>(r * words + k / 64)] >> (k % 64) & 1) {
+                    taken[static_cast<std::size_t>(r * cols + order[static_cast<std::size_t>(k)])] =
+                        1;
+                    ++passedOver;
+                }
+        return taken;
     };
     auto full = [&](int r) { return inRow[static_cast<std::size_t>(r)] == cols; };
     // t . (nx, ny) = b . n + u (d . n), off by the slack on either part.
     const double slackOn = 2 * p.slack;
     const double gapA = std::max(home.along - kTouching, 0.0);
 
+    bool sameBx = true;
+    for (int r = 1; r < rows; ++r) sameBx = sameBx && p.bx[r] == p.bx[0];
     // Placed labels.
     std::vector<const PlacedLabel*> near;
     AnyNear(rx0 - 1, rx1 + 1, ry0 - 1, ry1 + 1, [&](const PlacedLabel& other) {
@@ -558,7 +579,7 @@ std::vector<char> SurelyTaken(const LabelBox& home, const PlaceRows& p) {
         return false;
     });
     for (const PlacedLabel* other : near) {
-        if (marked == rows * cols) return taken;
+        if (marked == rows * cols) return finish();
         const LabelBox& b = other->box;
         const BoxShape& g = other->shape;
         if (IsEmpty(b) || !g.axesDone) continue;
@@ -583,18 +604,25 @@ std::vector<char> SurelyTaken(const LabelBox& home, const PlaceRows& p) {
                      kCellMm * static_cast<double>(g.cells.cy1 + 1) - h.y0, m, reach, rowLo,
                      rowHi)))
             continue;
+        // The upright bounds and the cells across the rows, once where the
+        // rows do not move that way.
+        auto acrossX = [&](double bx, double& lo, double& hi) {
+            return Narrow(p.dx, bx, g.x0 - pad - h.x1, g.x1 + pad - h.x0, m, reach, lo, hi) &&
+                   Narrow(p.dx, bx, kCellMm * static_cast<double>(g.cells.cx0) - h.x1,
+                          kCellMm * static_cast<double>(g.cells.cx1 + 1) - h.x0, m, reach, lo, hi);
+        };
+        double xLo = -inf, xHi = inf;
+        if (sameBx && !acrossX(p.bx[0], xLo, xHi)) continue;
         for (int r = 0; r < rows; ++r) {
             if (full(r) || !(rowLo < p.by[r] && p.by[r] < rowHi)) continue;
             const double bx = p.bx[r], by = p.by[r];
-            double lo = -inf, hi = inf;
+            double lo = xLo, hi = xHi;
             // The upright bounds and the cells, each way.
             bool sure =
                 Narrow(p.dy, by, g.y0 - pad - h.y1, g.y1 + pad - h.y0, m, reach, lo, hi) &&
                 Narrow(p.dy, by, kCellMm * static_cast<double>(g.cells.cy0) - h.y1,
                        kCellMm * static_cast<double>(g.cells.cy1 + 1) - h.y0, m, reach, lo, hi) &&
-                Narrow(p.dx, bx, g.x0 - pad - h.x1, g.x1 + pad - h.x0, m, reach, lo, hi) &&
-                Narrow(p.dx, bx, kCellMm * static_cast<double>(g.cells.cx0) - h.x1,
-                       kCellMm * static_cast<double>(g.cells.cx1 + 1) - h.x0, m, reach, lo, hi);
+                (sameBx || acrossX(bx, lo, hi));
             // Not apart across either edge of the label being placed...
             for (int e = 0; e < 2 && sure; ++e) {
                 const double gap = e == 1 ? gapA : 0.0;
@@ -616,7 +644,7 @@ std::vector<char> SurelyTaken(const LabelBox& home, const PlaceRows& p) {
 
     // Lines. A line through a place's inked part runs through a cell of the
     // place: it is kept in every cell within half a cell of its points.
-    if (state.segments.empty()) return taken;
+    if (state.segments.empty()) return finish();
     std::vector<int> lines;
     state.segmentSeen.resize(state.segments.size(), 0);
     const unsigned search = ++state.search;
@@ -630,7 +658,7 @@ std::vector<char> SurelyTaken(const LabelBox& home, const PlaceRows& p) {
         }
     });
     for (int index : lines) {
-        if (marked == rows * cols) return taken;
+        if (marked == rows * cols) return finish();
         const Segment& g = state.segments[static_cast<std::size_t>(index)];
         // A line that passes by every place is passed over (to mark
         // nothing is always safe).
@@ -670,7 +698,7 @@ std::vector<char> SurelyTaken(const LabelBox& home, const PlaceRows& p) {
             if (sure) mark(r, lo, hi);
         }
     }
-    return taken;
+    return finish();
 }
 
 bool SaidAlready(const std::string& text, double x, double y) {
