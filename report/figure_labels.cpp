@@ -617,11 +617,14 @@ std::vector<char> SurelyTaken(const LabelBox& home, const PlaceRows& p) {
             if (full(r) || !(rowLo < p.by[r] && p.by[r] < rowHi)) continue;
             const double bx = p.bx[r], by = p.by[r];
             double lo = xLo, hi = xHi;
-            // The upright bounds and the cells, each way.
+            // The upright bounds and the cells, each way (up and down told
+            // by the row alone already where the rows do not move that way).
             bool sure =
-                Narrow(p.dy, by, g.y0 - pad - h.y1, g.y1 + pad - h.y0, m, reach, lo, hi) &&
-                Narrow(p.dy, by, kCellMm * static_cast<double>(g.cells.cy0) - h.y1,
-                       kCellMm * static_cast<double>(g.cells.cy1 + 1) - h.y0, m, reach, lo, hi) &&
+                (p.dy == 0 ||
+                 (Narrow(p.dy, by, g.y0 - pad - h.y1, g.y1 + pad - h.y0, m, reach, lo, hi) &&
+                  Narrow(p.dy, by, kCellMm * static_cast<double>(g.cells.cy0) - h.y1,
+                         kCellMm * static_cast<double>(g.cells.cy1 + 1) - h.y0, m, reach, lo,
+                         hi))) &&
                 (sameBx || acrossX(bx, lo, hi));
             // Not apart across either edge of the label being placed...
             for (int e = 0; e < 2 && sure; ++e) {
