@@ -572,6 +572,27 @@ std::vector<char> SurelyTaken(const LabelBox& home, const PlaceRows& p) {
 
     bool sameBx = true;
     for (int r = 1; r < rows; ++r) sameBx = sameBx && p.bx[r] == p.bx[0];
+    // The rows whose by may lie between lo and hi (all where by does not
+    // run one way): an item is looked at in the rows it can reach.
+    bool byRising = true, byFalling = true;
+    for (int r = 1; r < rows; ++r) {
+        byRising = byRising && p.by[r - 1] <= p.by[r];
+        byFalling = byFalling && p.by[r - 1] >= p.by[r];
+    }
+    auto rowsWhere = [&](double lo, double hi, int& r0, int& r1) {
+        r0 = 0, r1 = rows;
+        if (byRising) {
+            r0 = static_cast<int>(
+                std::partition_point(p.by, p.by + rows, [&](double v) { return v <= lo; }) - p.by);
+            r1 = static_cast<int>(
+                std::partition_point(p.by, p.by + rows, [&](double v) { return v < hi; }) - p.by);
+        } else if (byFalling) {
+            r0 = static_cast<int>(
+                std::partition_point(p.by, p.by + rows, [&](double v) { return v >= hi; }) - p.by);
+            r1 = static_cast<int>(
+                std::partition_point(p.by, p.by + rows, [&](double v) { return v > lo; }) - p.by);
+        }
+    };
     // Placed labels.
     std::vector<const PlacedLabel*> near;
     AnyNear(rx0 - 1, rx1 + 1, ry0 - 1, ry1 + 1, [&](const PlacedLabel& other) {
@@ -613,7 +634,9 @@ std::vector<char> SurelyTaken(const LabelBox& home, const PlaceRows& p) {
         };
         double xLo = -inf, xHi = inf;
         if (sameBx && !acrossX(p.bx[0], xLo, xHi)) continue;
-        for (int r = 0; r < rows; ++r) {
+        int r0 = 0, r1 = rows;
+        if (p.dy == 0) rowsWhere(rowLo, rowHi, r0, r1);
+        for (int r = r0; r < r1; ++r) {
             if (full(r) || !(rowLo < p.by[r] && p.by[r] < rowHi)) continue;
             const double bx = p.bx[r], by = p.by[r];
             double lo = xLo, hi = xHi;
@@ -683,7 +706,9 @@ std::vector<char> SurelyTaken(const LabelBox& home, const PlaceRows& p) {
             const double a = g.x1 * g.nx + g.y1 * g.ny, b = g.x2 * g.nx + g.y2 * g.ny;
             pq[2][0] = std::min(a, b), pq[2][1] = std::max(a, b);
         }
-        for (int r = 0; r < rows; ++r) {
+        int r0 = 0, r1 = rows;
+        if (p.dy == 0) rowsWhere(gy0 - h.y1 - 1, gy1 - h.y0 + 1, r0, r1);
+        for (int r = r0; r < r1; ++r) {
             const std::size_t rr = static_cast<std::size_t>(r);
             if (full(r) || gy1 < h.y0 + rowY0[rr] || gy0 > h.y1 + rowY1[rr]) continue;
             const double bx = p.bx[r], by = p.by[r];
