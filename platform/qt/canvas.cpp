@@ -32,9 +32,72 @@ struct TCanvas::Impl {
     std::uint32_t fontColor = 0;
     TPoint pos;
 
+    // Characters placed by their position alone on paper, gathered while
+    // they follow each other in one font and colour and drawn as one run:
+    // a PDF then writes one text object a line instead of one a character.
+    // Anything else drawn, and the end of a page, draws them first.
+    struct PendingText {
+        QPainter* painter = nullptr;
+        QGlyphRun run;  // font and flags
+        QColor colour;
+        double sx = 1;  // the glyphs' horizontal scale
+        QList<quint32> glyphs;
+        QList<QPointF> positions;  // in the scaled frame
+    } pending;
+
+    void DrawPendingText() {
+        PendingText& t = pending;
+        if (t.painter == nullptr) return;
+        if (!t.glyphs.isEmpty() && t.painter->isActive()) {
+            t.run.setGlyphIndexes(t.glyphs);
+            t.run.setPositions(t.positions);
+            t.painter->setPen(t.colour);
+            if (t.sx == 1.0) {
+                t.painter->drawGlyphRun(QPointF(0, 0), t.run);
+            } else {
+                const QTransform saved = t.painter->worldTransform();
+                t.painter->scale(t.sx, 1.0);
+                t.painter->drawGlyphRun(QPointF(0, 0), t.run);
+                t.painter->setWorldTransform(saved);
+            }
+        }
+        t.painter = nullptr;
+        t.glyphs.clear();
+        t.positions.clear();
+    }
+
+    // The run's glyphs with their origin at `at`, narrowed by sx about it.
+    void AddPendingText(QPainter* p, const QGlyphRun& run, const QPointF& at, const QColor& colour,
+                        double sx) {
+        PendingText& t = pending;
+        if (t.painter != nullptr &&
+            (t.painter != p || t.colour != colour || t.sx != sx ||
+             !(t.run.rawFont() == run.rawFont()) || t.run.flags() != run.flags()))
+            DrawPendingText();
+        if (t.painter == nullptr) {
+            t.painter = p;
+            t.colour = colour;
+            t.sx = sx;
+            t.run = QGlyphRun();
+            t.run.setRawFont(run.rawFont());
+            t.run.setFlags(run.flags());
+        }
+        const QList<quint32> glyphs = run.glyphIndexes();
+        const QList<QPointF> positions = run.positions();
+        for (qsizetype k = 0; k < glyphs.size() && k < positions.size(); ++k) {
+            t.glyphs.append(glyphs[k]);
+            t.positions.append(QPointF(at.x() / sx + positions[k].x(), at.y() + positions[k].y()));
+        }
+    }
+
     // The active painter, opened on demand for lazy devices; null when
     // nothing can be drawn (no device, or a printer outside a document).
+    // The characters waiting are drawn first.
     QPainter* Painter() {
+        DrawPendingText();
+        return PainterKeepingText();
+    }
+    QPainter* PainterKeepingText() {
         if (external) return external;
         if (own.isActive()) return &own;
         if (!device || !lazy) return nullptr;
@@ -47,6 +110,7 @@ struct TCanvas::Impl {
     }
 
     void End() {
+        DrawPendingText();
         if (own.isActive()) own.end();
     }
 
@@ -277,7 +341,7 @@ void TCanvas::Arc(int x1, int y1, int x2, int y2, int x3, int y3, int x4, int y4
 
 void TCanvas::TextOut(int x, int y, const std::string& text) {
     if (text.empty()) return;
-    QPainter* p = impl_->Painter();
+    QPainter* p = impl_->PainterKeepingText();
     if (!p) return;
     const QFont& qf = impl_->CurrentQFont();
     const QString qs = ShortTextToQString(text);
@@ -301,19 +365,32 @@ void TCanvas::TextOut(int x, int y, const std::string& text) {
         impl_->fontPainterGeneration = impl_->fontCache.generation;
         impl_->fontOnPainter = p->font();
     }
-    // On paper (a PDF) an upright character of natural width on no ground
-    // is placed by its position alone: every change of the transform makes
-    // the PDF write the graphics state again, a report's thousands of
-    // characters a page. The screen keeps the one way of drawing below.
+    // On paper (a PDF) an upright character on no ground is placed by its
+    // position alone, with the characters after it in one run: every change
+    // of the transform makes the PDF write the graphics state again, and
+    // every run a text object, a report's thousands of characters a page.
+    // The screen keeps the one way of drawing below.
     const QPaintEngine* engine = p->paintEngine();
-    if (text.size() <= 2 && sx == 1.0 && impl_->font.escapement == 0 &&
-        impl_->brushStyle != bsSolid && engine && engine->type() == QPaintEngine::Pdf) {
-        p->setPen(WinColorToQColor(impl_->fontColor));
+    if (text.size() <= 2 && sx > 0 && impl_->font.escapement == 0 && impl_->brushStyle != bsSolid &&
+        engine && engine->type() == QPaintEngine::Pdf) {
+        const QColor colour = WinColorToQColor(impl_->fontColor);
         const QPointF baseline(x + shift, y + impl_->font.height * kBaselineShare);
-        for (const QGlyphRun& run : impl_->ShortTextRuns(text, qs, p->device()))
-            p->drawGlyphRun(baseline, run);
+        for (const QGlyphRun& run : impl_->ShortTextRuns(text, qs, p->device())) {
+            if (p == &impl_->own) {
+                impl_->AddPendingText(p, run, baseline, colour, sx);
+            } else {
+                impl_->DrawPendingText();
+                const QTransform saved = p->worldTransform();
+                p->translate(baseline.x(), baseline.y());
+                p->scale(sx, 1.0);
+                p->setPen(colour);
+                p->drawGlyphRun(QPointF(0, 0), run);
+                p->setWorldTransform(saved);
+            }
+        }
         return;
     }
+    impl_->DrawPendingText();
     // The painter's transform is put back by hand rather than through
     // save() and restore(), which a PDF writes out for every character.
     const QTransform saved = p->worldTransform();
@@ -387,6 +464,7 @@ void TCanvas::Draw(int x, int y, TBitmap& picture) {
 }
 
 void TCanvas::Flush() {
+    impl_->DrawPendingText();
     if (impl_->lazy) impl_->End();
 }
 
@@ -414,6 +492,7 @@ bool CanvasBegin(TCanvas& canvas) {
 }
 
 bool CanvasEnd(TCanvas& canvas) {
+    canvas.impl().DrawPendingText();
     QPainter& own = canvas.impl().own;
     return !own.isActive() || own.end();
 }
