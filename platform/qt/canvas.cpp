@@ -33,60 +33,71 @@ struct TCanvas::Impl {
     TPoint pos;
 
     // Characters placed by their position alone on paper, gathered while
-    // they follow each other in one font and colour and drawn as one run:
-    // a PDF then writes one text object a line instead of one a character.
-    // Anything else drawn, and the end of a page, draws them first.
-    struct PendingText {
-        QPainter* painter = nullptr;
+    // they come in one colour and drawn as one run for each font and width:
+    // a PDF then writes a few text objects a line instead of one a
+    // character. Glyphs of one colour cover the same paper in any order, so
+    // the runs wait side by side; anything else drawn, another colour and
+    // the end of a page draw them first, in the order they began.
+    struct PendingRun {
         QGlyphRun run;  // font and flags
-        QColor colour;
         double sx = 1;  // the glyphs' horizontal scale
         QList<quint32> glyphs;
         QList<QPointF> positions;  // in the scaled frame
+    };
+    struct PendingText {
+        QPainter* painter = nullptr;
+        QColor colour;
+        std::vector<PendingRun> runs;
     } pending;
 
     void DrawPendingText() {
         PendingText& t = pending;
         if (t.painter == nullptr) return;
-        if (!t.glyphs.isEmpty() && t.painter->isActive()) {
-            t.run.setGlyphIndexes(t.glyphs);
-            t.run.setPositions(t.positions);
+        if (t.painter->isActive()) {
             t.painter->setPen(t.colour);
-            if (t.sx == 1.0) {
-                t.painter->drawGlyphRun(QPointF(0, 0), t.run);
-            } else {
-                const QTransform saved = t.painter->worldTransform();
-                t.painter->scale(t.sx, 1.0);
-                t.painter->drawGlyphRun(QPointF(0, 0), t.run);
-                t.painter->setWorldTransform(saved);
+            for (PendingRun& r : t.runs) {
+                if (r.glyphs.isEmpty()) continue;
+                r.run.setGlyphIndexes(r.glyphs);
+                r.run.setPositions(r.positions);
+                if (r.sx == 1.0) {
+                    t.painter->drawGlyphRun(QPointF(0, 0), r.run);
+                } else {
+                    const QTransform saved = t.painter->worldTransform();
+                    t.painter->scale(r.sx, 1.0);
+                    t.painter->drawGlyphRun(QPointF(0, 0), r.run);
+                    t.painter->setWorldTransform(saved);
+                }
             }
         }
         t.painter = nullptr;
-        t.glyphs.clear();
-        t.positions.clear();
+        t.runs.clear();
     }
 
     // The run's glyphs with their origin at `at`, narrowed by sx about it.
     void AddPendingText(QPainter* p, const QGlyphRun& run, const QPointF& at, const QColor& colour,
                         double sx) {
         PendingText& t = pending;
-        if (t.painter != nullptr &&
-            (t.painter != p || t.colour != colour || t.sx != sx ||
-             !(t.run.rawFont() == run.rawFont()) || t.run.flags() != run.flags()))
-            DrawPendingText();
+        if (t.painter != nullptr && (t.painter != p || t.colour != colour)) DrawPendingText();
         if (t.painter == nullptr) {
             t.painter = p;
             t.colour = colour;
-            t.sx = sx;
-            t.run = QGlyphRun();
-            t.run.setRawFont(run.rawFont());
-            t.run.setFlags(run.flags());
+        }
+        PendingRun* into = nullptr;
+        for (PendingRun& r : t.runs)
+            if (r.sx == sx && r.run.rawFont() == run.rawFont() && r.run.flags() == run.flags())
+                into = &r;
+        if (into == nullptr) {
+            into = &t.runs.emplace_back();
+            into->sx = sx;
+            into->run.setRawFont(run.rawFont());
+            into->run.setFlags(run.flags());
         }
         const QList<quint32> glyphs = run.glyphIndexes();
         const QList<QPointF> positions = run.positions();
         for (qsizetype k = 0; k < glyphs.size() && k < positions.size(); ++k) {
-            t.glyphs.append(glyphs[k]);
-            t.positions.append(QPointF(at.x() / sx + positions[k].x(), at.y() + positions[k].y()));
+            into->glyphs.append(glyphs[k]);
+            into->positions.append(
+                QPointF(at.x() / sx + positions[k].x(), at.y() + positions[k].y()));
         }
     }
 
