@@ -9,6 +9,10 @@
 //
 //   bench_report [data file [repeats]]   default: the medium frame that
 //                                        bench_engine --models writes
+//   bench_report --records OUT [data file]
+//                                        writes every page's records (and the
+//                                        preview's notes) to OUT, to compare
+//                                        two builds' reports byte for byte
 #include <sys/stat.h>
 
 #include <algorithm>
@@ -29,8 +33,11 @@
 #include "platform/qt/dialogs.h"
 #include "platform/qt/printer.h"
 #include "platform/sysutils.h"
+#include "report/page_pool.h"
 #include "report/print_preview.h"
 #include "report/report_cover.h"
+#include "report/report_run.h"
+#include "report/report_template.h"
 
 namespace {
 
@@ -57,13 +64,36 @@ std::string DefaultModel() {
     return file;
 }
 
+// The report as the preview composes it, every pool page's records in
+// order, then the notes under the preview.
+int WriteRecords(const std::string& out, FrameModel& model, const FrameResults* results) {
+    TFmPriPrev window;
+    window.Compose = [&] { return BuildCalculationReport(model, results, nullptr); };
+    window.FormShow(nullptr);
+    std::ofstream f(out, std::ios::binary);
+    for (int page = 0; page <= PoolLastPage(); ++page) {
+        const PoolPage& p = PagePool.pages[page];
+        const std::int32_t head[2] = {page, p.used};
+        f.write(reinterpret_cast<const char*>(head), sizeof head);
+        f.write(
+            reinterpret_cast<const char*>(p.buffer.data()),
+            static_cast<std::streamsize>(sizeof(std::uint32_t) * static_cast<std::size_t>(p.used)));
+    }
+    for (const std::string& note : PreviewNoteText) f << note << '\n';
+    std::printf("%s: %d pages (%d contents, %d body)\n", out.c_str(), PoolLastPage() + 1,
+                window.ContentsPageCount(), window.BodyPageCount());
+    return f ? 0 : 1;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
     StartApplication(argc, argv);
-    const std::string file = argc > 1 ? argv[1] : DefaultModel();
-    const int repeats = argc > 2 ? std::max(1, std::atoi(argv[2])) : 3;
+    const bool records = argc > 2 && std::string(argv[1]) == "--records";
+    const int skip = records ? 2 : 0;
+    const std::string file = argc > 1 + skip ? argv[1 + skip] : DefaultModel();
+    const int repeats = argc > 2 + skip ? std::max(1, std::atoi(argv[2 + skip])) : 3;
     std::unique_ptr<FrameModel> model = NewFrameModelRecord();
     std::string warnings;
     if (file.empty() || !ReadFrameDataFile(file, *model, warnings)) {
@@ -80,6 +110,7 @@ int main(int argc, char** argv) {
         return 1;
     }
     SetResultPoints(*results, *model);
+    if (records) return WriteRecords(argv[2], *model, results);
 
     TFmPriPrev window;
     window.Compose = [&] { return BuildCalculationReport(*model, results, nullptr); };

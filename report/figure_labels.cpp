@@ -1,7 +1,10 @@
 #include "report/figure_labels.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstdint>
+#include <limits>
 #include <unordered_map>
 #include <vector>
 
@@ -20,6 +23,39 @@ constexpr int kMaxSteps = 40;
 constexpr double kStepHeights = 0.25;
 // The same text anchored this close (mm) to a placed one says nothing new.
 constexpr double kSamePlace = 0.3;
+// Placed labels are found through a grid of square cells on the paper, so
+// that a figure with thousands of values stays quick to draw.
+constexpr double kCellMm = 8.0;
+
+// The grid cells an upright rectangle touches, first to last each way.
+struct CellRange {
+    long long cx0, cx1, cy0, cy1;
+};
+CellRange CellsOf(double x0, double x1, double y0, double y1) {
+    auto cell = [](double v) {
+        return static_cast<long long>(std::floor(std::clamp(v, -1e9, 1e9) / kCellMm));
+    };
+    const long long cx0 = cell(x0), cy0 = cell(y0);
+    // A box is a few mm; a damaged one spanning many cells is kept to a few.
+    return {cx0, std::min(cell(x1), cx0 + 64), cy0, std::min(cell(y1), cy0 + 64)};
+}
+bool ShareCells(const CellRange& a, const CellRange& b) {
+    return std::max(a.cx0, b.cx0) <= std::min(a.cx1, b.cx1) &&
+           std::max(a.cy0, b.cy0) <= std::min(a.cy1, b.cy1);
+}
+
+// What the overlap test needs of a box, worked out once per box: a figure
+// tries each placed label against many places of every new one.
+struct BoxShape {
+    double x0, x1, y0, y1;  // upright bounds
+    CellRange cells;
+    // The normals of the box's two edge directions and the box's own
+    // extent along each; no axis where the edge has no length. Worked out
+    // only when the bounds do not tell the boxes apart.
+    bool axesDone = false;
+    bool axis[2];
+    double len[2], ax[2], ay[2], lo[2], hi[2];
+};
 
 struct PlacedLabel {
     LabelBox box;
@@ -27,14 +63,28 @@ struct PlacedLabel {
     double x, y;         // anchor point, paper mm
     bool fixed = false;  // a mark of the figure, not a value
     unsigned seen = 0;   // the last search that looked at it
+    BoxShape shape{};
 };
-
-// Placed labels are found through a grid of square cells on the paper, so
-// that a figure with thousands of values stays quick to draw.
-constexpr double kCellMm = 8.0;
 
 struct Segment {
     double x1, y1, x2, y2;  // paper mm
+    // The unit normal, when the segment has a length.
+    double length, nx, ny;
+};
+
+struct RecentList {
+    static constexpr int kSize = 8;
+    int item[kSize] = {};
+    int count = 0;
+    // Puts i first.
+    void Note(int i) {
+        if (count > 0 && item[0] == i) return;
+        int k = 0;
+        while (k < count && item[k] != i) ++k;
+        if (k == count) k = count < kSize ? count++ : kSize - 1;
+        for (; k > 0; --k) item[k] = item[k - 1];
+        item[0] = i;
+    }
 };
 
 struct LabelState {
@@ -46,22 +96,37 @@ struct LabelState {
     unsigned search = 0;
     std::vector<Segment> segments;
     std::unordered_map<long long, std::vector<int>> segmentCells;
+    // The cells of each segment, sorted.
+    std::vector<std::vector<long long>> segmentKeys;
+    // The last search that met each segment.
+    std::vector<unsigned> segmentSeen;
+    // What kept the last places tried from being free, latest first: the
+    // next place, a step away, is most often kept by one of them.
+    RecentList recentLabels, recentSegments;
+    void Clear() {
+        placed.clear();
+        cells.clear();
+        segments.clear();
+        segmentCells.clear();
+        segmentKeys.clear();
+        segmentSeen.clear();
+        recentLabels = recentSegments = RecentList{};
+    }
 };
 
+// The grid cells (as keys) that the upright rectangle touches.
+template <typename F>
+void ForCells(double x0, double x1, double y0, double y1, F f) {
+    const CellRange r = CellsOf(x0, x1, y0, y1);
+    for (long long cy = r.cy0; cy <= r.cy1; ++cy)
+        for (long long cx = r.cx0; cx <= r.cx1; ++cx) f(cy * 1000003LL + cx);
+}
 // The grid cells (as keys) that the box's bounding rectangle touches.
 template <typename F>
 void ForCells(const LabelBox& b, F f) {
-    const double x0 = std::min({b.x[0], b.x[1], b.x[2], b.x[3]}),
-                 x1 = std::max({b.x[0], b.x[1], b.x[2], b.x[3]});
-    const double y0 = std::min({b.y[0], b.y[1], b.y[2], b.y[3]}),
-                 y1 = std::max({b.y[0], b.y[1], b.y[2], b.y[3]});
-    auto cell = [](double v) {
-        return static_cast<long long>(std::floor(std::clamp(v, -1e9, 1e9) / kCellMm));
-    };
-    const long long cx0 = cell(x0), cx1 = cell(x1), cy0 = cell(y0), cy1 = cell(y1);
-    // A box is a few mm; a damaged one spanning many cells is kept to a few.
-    for (long long cy = cy0; cy <= std::min(cy1, cy0 + 64); ++cy)
-        for (long long cx = cx0; cx <= std::min(cx1, cx0 + 64); ++cx) f(cy * 1000003LL + cx);
+    ForCells(std::min({b.x[0], b.x[1], b.x[2], b.x[3]}), std::max({b.x[0], b.x[1], b.x[2], b.x[3]}),
+             std::min({b.y[0], b.y[1], b.y[2], b.y[3]}), std::max({b.y[0], b.y[1], b.y[2], b.y[3]}),
+             f);
 }
 LabelState& Labels() {
     static LabelState state;
@@ -80,22 +145,60 @@ void Project(const LabelBox& b, double ax, double ay, double& lo, double& hi) {
     }
 }
 
-bool SeparatedOnEdges(const LabelBox& a, const LabelBox& b) {
+BoxShape BoundsOf(const LabelBox& b) {
+    BoxShape g{};
+    g.x0 = std::min({b.x[0], b.x[1], b.x[2], b.x[3]});
+    g.x1 = std::max({b.x[0], b.x[1], b.x[2], b.x[3]});
+    g.y0 = std::min({b.y[0], b.y[1], b.y[2], b.y[3]});
+    g.y1 = std::max({b.y[0], b.y[1], b.y[2], b.y[3]});
+    g.cells = CellsOf(g.x0, g.x1, g.y0, g.y1);
+    return g;
+}
+
+void AddAxes(const LabelBox& b, BoxShape& g) {
+    if (g.axesDone) return;
+    g.axesDone = true;
+    for (int e = 0; e < 2; ++e) {
+        const double ex = b.x[e + 1] - b.x[e], ey = b.y[e + 1] - b.y[e];
+        const double len = std::hypot(ex, ey);
+        g.len[e] = len;
+        g.axis[e] = !(len <= 0);
+        if (!g.axis[e]) continue;
+        g.ax[e] = -ey / len, g.ay[e] = ex / len;
+        Project(b, g.ax[e], g.ay[e], g.lo[e], g.hi[e]);
+    }
+}
+
+BoxShape ShapeOf(const LabelBox& b) {
+    BoxShape g = BoundsOf(b);
+    AddAxes(b, g);
+    return g;
+}
+
+// True when an edge normal of a separates the boxes.
+bool SeparatedOnShape(const LabelBox& a, const BoxShape& ga, const LabelBox& b) {
     for (int e = 0; e < 2; ++e) {
         // The box's two edge directions; their normals are the axes. Across
         // the text (e = 0) touching boxes are apart; along it (e = 1) the
         // label's clear space must lie between them.
-        const double ex = a.x[e + 1] - a.x[e], ey = a.y[e + 1] - a.y[e];
-        const double len = std::hypot(ex, ey);
-        if (len <= 0) continue;
-        const double ax = -ey / len, ay = ex / len;
-        double alo, ahi, blo, bhi;
-        Project(a, ax, ay, alo, ahi);
-        Project(b, ax, ay, blo, bhi);
+        if (!ga.axis[e]) continue;
+        double blo, bhi;
+        Project(b, ga.ax[e], ga.ay[e], blo, bhi);
         const double gap = e == 1 ? std::max(a.along - kTouching, 0.0) : 0.0;
-        if (ahi + gap <= blo + kTouching || bhi + gap <= alo + kTouching) return true;
+        if (ga.hi[e] + gap <= blo + kTouching || bhi + gap <= ga.lo[e] + kTouching) return true;
     }
     return false;
+}
+
+// LabelBoxesOverlap over the boxes' shapes.
+// a's axes are worked out on first need.
+bool ShapesOverlap(const LabelBox& a, BoxShape& ga, const LabelBox& b, const BoxShape& gb) {
+    if (IsEmpty(a) || IsEmpty(b)) return false;
+    const double pad = std::max(a.along, b.along) + kTouching;
+    if (ga.x1 + pad < gb.x0 || gb.x1 + pad < ga.x0) return false;
+    if (ga.y1 + pad < gb.y0 || gb.y1 + pad < ga.y0) return false;
+    AddAxes(a, ga);
+    return !SeparatedOnShape(a, ga, b) && !SeparatedOnShape(b, gb, a);
 }
 
 void Centre(const LabelBox& b, double& x, double& y) {
@@ -106,12 +209,12 @@ void Centre(const LabelBox& b, double& x, double& y) {
 // True when `test` holds for a placed label near the box (in a grid cell
 // the box touches; a label may be seen more than once).
 template <typename F>
-bool AnyNear(const LabelBox& box, F test) {
+bool AnyNear(double x0, double x1, double y0, double y1, F test) {
     LabelState& state = Labels();
     bool found = false;
     // Each label once, though it lies in several of the cells.
     const unsigned search = ++state.search;
-    ForCells(box, [&](long long key) {
+    ForCells(x0, x1, y0, y1, [&](long long key) {
         if (found) return;
         const auto it = state.cells.find(key);
         if (it == state.cells.end()) return;
@@ -126,6 +229,13 @@ bool AnyNear(const LabelBox& box, F test) {
         }
     });
     return found;
+}
+template <typename F>
+bool AnyNear(const LabelBox& b, F test) {
+    return AnyNear(std::min({b.x[0], b.x[1], b.x[2], b.x[3]}),
+                   std::max({b.x[0], b.x[1], b.x[2], b.x[3]}),
+                   std::min({b.y[0], b.y[1], b.y[2], b.y[3]}),
+                   std::max({b.y[0], b.y[1], b.y[2], b.y[3]}), test);
 }
 
 // The upright rectangle around two boxes.
@@ -157,19 +267,88 @@ LabelBox WithRoom(LabelBox box) {
     return box;
 }
 
-// A place is free when the text, with the blank it keeps, covers no placed
-// label (marks are placed with their room).
-bool CrossedByLine(const LabelBox& box) {
+// The inked part of a label's box and its extent across its two edges,
+// worked out once for all the lines near it (SegmentCrossesLabel).
+struct InkShape {
+    LabelBox ink;
+    double ax[2], ay[2], lo[2], hi[2];
+};
+
+bool InkOf(const LabelBox& box, InkShape& shape) {
+    if (IsEmpty(box)) return false;
+    // The inked part: glyphs keep a little of their cell free on every
+    // side, so a line along the edge of a text leaves it readable.
+    LabelBox& ink = shape.ink;
+    ink = box;
+    const double ux = box.x[1] - box.x[0], uy = box.y[1] - box.y[0];
+    const double vx = box.x[3] - box.x[0], vy = box.y[3] - box.y[0];
+    const double ul = std::hypot(ux, uy), vl = std::hypot(vx, vy);
+    if (ul <= 0 || vl <= 0) return false;
+    const double du = std::min(0.2 * CurrentFont.width, 0.25 * ul),
+                 dv = std::min(0.15 * CurrentFont.height, 0.25 * vl);
+    const double su[4] = {1, -1, -1, 1}, sv[4] = {1, 1, -1, -1};
+    for (int k = 0; k < 4; ++k) {
+        ink.x[k] += su[k] * du * ux / ul + sv[k] * dv * vx / vl;
+        ink.y[k] += su[k] * du * uy / ul + sv[k] * dv * vy / vl;
+    }
+    shape.ax[0] = -uy / ul, shape.ay[0] = ux / ul;
+    shape.ax[1] = -vy / vl, shape.ay[1] = vx / vl;
+    for (int e = 0; e < 2; ++e) Project(ink, shape.ax[e], shape.ay[e], shape.lo[e], shape.hi[e]);
+    return true;
+}
+
+// Separating axes: the box's two edge normals and the segment's normal.
+bool SegmentCrossesInk(const InkShape& shape, const Segment& g) {
+    for (int e = 0; e < 2; ++e) {
+        const double p = g.x1 * shape.ax[e] + g.y1 * shape.ay[e],
+                     q = g.x2 * shape.ax[e] + g.y2 * shape.ay[e];
+        if (std::max(p, q) <= shape.lo[e] || std::min(p, q) >= shape.hi[e]) return false;
+    }
+    if (g.length > 0) {
+        double lo, hi;
+        Project(shape.ink, g.nx, g.ny, lo, hi);
+        const double p = g.x1 * g.nx + g.y1 * g.ny, q = g.x2 * g.nx + g.y2 * g.ny;
+        if (std::max(p, q) <= lo || std::min(p, q) >= hi) return false;
+    }
+    return true;
+}
+
+Segment MakeSegment(double x1, double y1, double x2, double y2) {
+    Segment g{x1, y1, x2, y2, 0, 0, 0};
+    g.length = std::hypot(x2 - x1, y2 - y1);
+    if (g.length > 0) g.nx = -(y2 - y1) / g.length, g.ny = (x2 - x1) / g.length;
+    return g;
+}
+
+// True when a line of the figure runs through the inked part of the box.
+bool CrossedByLine(const LabelBox& box, const BoxShape& bounds) {
     LabelState& state = Labels();
     if (state.segments.empty()) return false;
+    InkShape shape;
+    if (!InkOf(box, shape)) return false;
+    // The lines across the last places first, where the search below would
+    // meet them: in a cell of the box.
+    for (int r = 0; r < state.recentSegments.count; ++r) {
+        const int i = state.recentSegments.item[r];
+        if (!SegmentCrossesInk(shape, state.segments[static_cast<std::size_t>(i)])) continue;
+        const std::vector<long long>& keys = state.segmentKeys[static_cast<std::size_t>(i)];
+        bool near = false;
+        ForCells(bounds.x0, bounds.x1, bounds.y0, bounds.y1, [&](long long key) {
+            near = near || std::binary_search(keys.begin(), keys.end(), key);
+        });
+        if (near) {
+            state.recentSegments.Note(i);
+            return true;
+        }
+    }
     bool found = false;
-    ForCells(box, [&](long long key) {
+    ForCells(bounds.x0, bounds.x1, bounds.y0, bounds.y1, [&](long long key) {
         if (found) return;
         const auto it = state.segmentCells.find(key);
         if (it == state.segmentCells.end()) return;
         for (int i : it->second) {
-            const Segment& g = state.segments[static_cast<std::size_t>(i)];
-            if (SegmentCrossesLabel(box, g.x1, g.y1, g.x2, g.y2)) {
+            if (SegmentCrossesInk(shape, state.segments[static_cast<std::size_t>(i)])) {
+                state.recentSegments.Note(i);
                 found = true;
                 return;
             }
@@ -178,18 +357,39 @@ bool CrossedByLine(const LabelBox& box) {
     return found;
 }
 
+// True when the box, with the blank it keeps, covers a placed label (marks
+// are placed with their room).
+bool Covers(const LabelBox& box, BoxShape& shape) {
+    LabelState& state = Labels();
+    // The labels in the way of the last places first; each counts only
+    // where the search below would meet it, in a cell both touch.
+    for (int r = 0; r < state.recentLabels.count; ++r) {
+        const int i = state.recentLabels.item[r];
+        const PlacedLabel& other = state.placed[static_cast<std::size_t>(i)];
+        if (ShareCells(shape.cells, other.shape.cells) &&
+            ShapesOverlap(box, shape, other.box, other.shape)) {
+            state.recentLabels.Note(i);
+            return true;
+        }
+    }
+    return AnyNear(shape.x0, shape.x1, shape.y0, shape.y1, [&](const PlacedLabel& other) {
+        if (!ShapesOverlap(box, shape, other.box, other.shape)) return false;
+        state.recentLabels.Note(static_cast<int>(&other - state.placed.data()));
+        return true;
+    });
+}
+
+// A place is free when it covers no placed label and no line runs through it.
 bool Free(const LabelBox& box) {
-    return !AnyNear(box, [&](const PlacedLabel& other) {
-        return LabelBoxesOverlap(box, other.box);
-    }) && !CrossedByLine(box);
+    BoxShape shape = BoundsOf(box);
+    return !Covers(box, shape) && !CrossedByLine(box, shape);
 }
 
 // A mark keeps its room from the labels; lines may pass by that room.
 bool FreeMark(const LabelBox& box) {
     const LabelBox room = WithRoom(box);
-    return !AnyNear(room, [&](const PlacedLabel& other) {
-        return LabelBoxesOverlap(room, other.box);
-    }) && !CrossedByLine(box);
+    BoxShape roomShape = BoundsOf(room);
+    return !Covers(room, roomShape) && !CrossedByLine(box, BoundsOf(box));
 }
 
 // The figure's labels are values and names: drawn byte for byte.
@@ -201,7 +401,10 @@ void Remember(const PlacedLabel& label) {
     LabelState& state = Labels();
     const int index = static_cast<int>(state.placed.size());
     state.placed.push_back(label);
-    ForCells(label.box, [&](long long key) { state.cells[key].push_back(index); });
+    PlacedLabel& placed = state.placed.back();
+    placed.shape = ShapeOf(placed.box);
+    ForCells(placed.shape.x0, placed.shape.x1, placed.shape.y0, placed.shape.y1,
+             [&](long long key) { state.cells[key].push_back(index); });
 }
 
 // True when moving a label from `from` to `to` (paper direction (ax, ay))
@@ -226,6 +429,306 @@ bool JumpsOver(const LabelBox& from, const LabelBox& to, double ax, double ay) {
     });
 }
 
+// --- The look round ---------------------------------------------------------
+//
+// A governing label that finds no free place along its member looks round
+// its place (a grid of places, then places along its own text), and in a
+// crowded figure nearly all of them are taken. Each place tried is the
+// label's box at home moved by some t, and the places come in rows along
+// which t moves in one direction: t = b + u d, u a number of the place.
+// Whether a placed label or a line takes a place then comes down to the
+// extents of the two along a few axes, each moved by t: along a row, an
+// interval of u. The places that one of them takes by more than the
+// coordinates' rounding could change are marked, and only the others are
+// tried one by one, exactly as before.
+
+bool useMarks = true;
+long long passedOver = 0;
+
+// Narrows (uLo, uHi) to the u where lo < a * u + b < hi holds with m to
+// spare, for |u| up to `reach`; false when no u is left.
+bool Narrow(double a, double b, double lo, double hi, double m, double reach, double& uLo,
+            double& uHi) {
+    const double l = lo + m - b, h = hi - m - b;  // l < a u < h
+    if (!(l < h)) return false;
+    if (std::fabs(a) < 1e-9) {
+        const double most = std::fabs(a) * reach;
+        return l + most < 0 && 0 < h - most;
+    }
+    double u0 = l / a, u1 = h / a;
+    if (a < 0) std::swap(u0, u1);
+    // The division rounds too.
+    u0 += 1e-9 * (1 + std::fabs(u0));
+    u1 -= 1e-9 * (1 + std::fabs(u1));
+    uLo = std::max(uLo, u0);
+    uHi = std::min(uHi, u1);
+    return uLo < uHi;
+}
+
+double Largest(double a, double b, double c, double d) {
+    return std::max({std::fabs(a), std::fabs(b), std::fabs(c), std::fabs(d)});
+}
+
+// The places looked at: place (r, c), index r * cols + c, is the box at
+// home moved by (bx[r] + u[c] dx, by[r] + u[c] dy), to within `slack` mm
+// each way.
+struct PlaceRows {
+    int rows = 0, cols = 0;
+    const double* u = nullptr;
+    const double* bx = nullptr;
+    const double* by = nullptr;
+    double dx = 0, dy = 0;
+    double slack = 0;
+};
+
+// The places that a placed label or a line surely takes; empty when the
+// places are too odd to tell (every place is then tried).
+std::vector<char> SurelyTaken(const LabelBox& home, const PlaceRows& p) {
+    LabelState& state = Labels();
+    const int rows = p.rows, cols = p.cols;
+    std::vector<char> taken;
+    if (!useMarks || IsEmpty(home) || rows <= 0 || cols <= 0) return taken;
+    const BoxShape h = ShapeOf(home);
+    InkShape ink;
+    if (!h.axis[0] || !h.axis[1] || !InkOf(home, ink)) return taken;
+    const double minEdge = std::min(h.len[0], h.len[1]);
+    double uMin = p.u[0], uMax = p.u[0];
+    for (int c = 0; c < cols; ++c) uMin = std::min(uMin, p.u[c]), uMax = std::max(uMax, p.u[c]);
+    const double reach = std::max(std::fabs(uMin), std::fabs(uMax));
+    // Each row's range of t, and all rows'.
+    std::vector<double> rowY0(static_cast<std::size_t>(rows)), rowY1(rowY0.size());
+    double txLo = 1e300, txHi = -1e300, tyLo = 1e300, tyHi = -1e300;
+    for (int r = 0; r < rows; ++r) {
+        const double x0 = p.bx[r] + std::min(uMin * p.dx, uMax * p.dx) - p.slack,
+                     x1 = p.bx[r] + std::max(uMin * p.dx, uMax * p.dx) + p.slack;
+        rowY0[static_cast<std::size_t>(r)] = p.by[r] + std::min(uMin * p.dy, uMax * p.dy) - p.slack;
+        rowY1[static_cast<std::size_t>(r)] = p.by[r] + std::max(uMin * p.dy, uMax * p.dy) + p.slack;
+        txLo = std::min(txLo, x0), txHi = std::max(txHi, x1);
+        tyLo = std::min(tyLo, rowY0[static_cast<std::size_t>(r)]);
+        tyHi = std::max(tyHi, rowY1[static_cast<std::size_t>(r)]);
+    }
+    const double rx0 = h.x0 + txLo, rx1 = h.x1 + txHi, ry0 = h.y0 + tyLo, ry1 = h.y1 + tyHi;
+    const double scale = Largest(rx0, rx1, ry0, ry1);
+    // Boxes the size of cells or coordinates far off the paper: no marks
+    // (the cells of a place then need their own count).
+    if (!(scale < 1e6) || !(minEdge > 1e-6) || !(h.x1 - h.x0 < 400) || !(h.y1 - h.y0 < 400) ||
+        !(p.slack < 1e-3))
+        return taken;
+    taken.assign(static_cast<std::size_t>(rows * cols), 0);
+    const double inf = std::numeric_limits<double>::infinity();
+    // A row's places in order of u.
+    std::vector<int> order(static_cast<std::size_t>(cols));
+    for (int c = 0; c < cols; ++c) order[static_cast<std::size_t>(c)] = c;
+    bool rising = true, falling = true;
+    for (int c = 1; c < cols; ++c) {
+        rising = rising && p.u[c - 1] <= p.u[c];
+        falling = falling && p.u[c - 1] >= p.u[c];
+    }
+    if (falling && !rising) std::reverse(order.begin(), order.end());
+    if (!rising && !falling)
+        std::sort(order.begin(), order.end(), [&](int a, int b) { return p.u[a] < p.u[b]; });
+    std::vector<double> sortedU(order.size());
+    for (std::size_t k = 0; k < order.size(); ++k) sortedU[k] = p.u[order[k]];
+    // Places marked in each row and in all; a full row (or set) needs no
+    // more work.
+    std::vector<int> inRow(static_cast<std::size_t>(rows), 0);
+    int marked = 0;
+    // The marks of each row, one bit for each place in order of u.
+    const int words = (cols + 63) / 64;
+    std::vector<std::uint64_t> bits(static_cast<std::size_t>(rows * words), 0);
+    auto mark = [&](int r, double uLo, double uHi) {
+        const auto first = std::upper_bound(sortedU.begin(), sortedU.end(), uLo);
+        const int k0 = static_cast<int>(first - sortedU.begin());
+        const int k1 =
+            static_cast<int>(std::lower_bound(first, sortedU.end(), uHi) - sortedU.begin());
+        for (int w = k0 / 64; w < words && w * 64 < k1; ++w) {
+            const int a = std::max(k0 - w * 64, 0), b = std::min(k1 - w * 64, 64);
+            if (a >= b) continue;
+            const std::uint64_t range =
+                (b == 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << b) - 1) &
+                ~((std::uint64_t{1} << a) - 1);
+            std::uint64_t& word = bits[static_cast<std::size_t>(r * words + w)];
+            const int added = std::popcount(range & ~word);
+            word |= range;
+            inRow[static_cast<std::size_t>(r)] += added;
+            marked += added;
+        }
+    };
+    // The marks as places.
+    auto finish = [&]() {
+        for (int r = 0; r < rows; ++r)
+            for (int k = 0; k < cols; ++k)
+                if (bits[static_cast<std::size_t>(r * words + k / 64)] >> (k % 64) & 1) {
+                    taken[static_cast<std::size_t>(r * cols + order[static_cast<std::size_t>(k)])] =
+                        1;
+                    ++passedOver;
+                }
+        return taken;
+    };
+    auto full = [&](int r) { return inRow[static_cast<std::size_t>(r)] == cols; };
+    // t . (nx, ny) = b . n + u (d . n), off by the slack on either part.
+    const double slackOn = 2 * p.slack;
+    const double gapA = std::max(home.along - kTouching, 0.0);
+
+    bool sameBx = true;
+    for (int r = 1; r < rows; ++r) sameBx = sameBx && p.bx[r] == p.bx[0];
+    // The rows whose by may lie between lo and hi (all where by does not
+    // run one way): an item is looked at in the rows it can reach.
+    bool byRising = true, byFalling = true;
+    for (int r = 1; r < rows; ++r) {
+        byRising = byRising && p.by[r - 1] <= p.by[r];
+        byFalling = byFalling && p.by[r - 1] >= p.by[r];
+    }
+    auto rowsWhere = [&](double lo, double hi, int& r0, int& r1) {
+        r0 = 0, r1 = rows;
+        if (byRising) {
+            r0 = static_cast<int>(
+                std::partition_point(p.by, p.by + rows, [&](double v) { return v <= lo; }) - p.by);
+            r1 = static_cast<int>(
+                std::partition_point(p.by, p.by + rows, [&](double v) { return v < hi; }) - p.by);
+        } else if (byFalling) {
+            r0 = static_cast<int>(
+                std::partition_point(p.by, p.by + rows, [&](double v) { return v >= hi; }) - p.by);
+            r1 = static_cast<int>(
+                std::partition_point(p.by, p.by + rows, [&](double v) { return v > lo; }) - p.by);
+        }
+    };
+    // Placed labels.
+    std::vector<const PlacedLabel*> near;
+    AnyNear(rx0 - 1, rx1 + 1, ry0 - 1, ry1 + 1, [&](const PlacedLabel& other) {
+        near.push_back(&other);
+        return false;
+    });
+    for (const PlacedLabel* other : near) {
+        if (marked == rows * cols) return finish();
+        const LabelBox& b = other->box;
+        const BoxShape& g = other->shape;
+        if (IsEmpty(b) || !g.axesDone) continue;
+        const double s = std::max(scale, Largest(g.x0, g.x1, g.y0, g.y1));
+        double edge = minEdge;
+        for (int e = 0; e < 2; ++e)
+            if (g.axis[e]) edge = std::min(edge, g.len[e]);
+        if (!(s < 1e6) || !(edge > 1e-6)) continue;
+        const double m = 1e-9 * (1 + s) * (1 + s / edge) + slackOn;
+        const double pad = std::max(home.along, b.along) + kTouching;
+        double pLo[2], pHi[2], qLo[2] = {}, qHi[2] = {};
+        for (int e = 0; e < 2; ++e) {
+            Project(b, h.ax[e], h.ay[e], pLo[e], pHi[e]);
+            if (g.axis[e]) Project(home, g.ax[e], g.ay[e], qLo[e], qHi[e]);
+        }
+        // Where the places do not move up or down along a row, the rows
+        // the placed label can take are told by their own move alone.
+        double rowLo = -inf, rowHi = inf;
+        if (p.dy == 0 &&
+            !(Narrow(1, 0, g.y0 - pad - h.y1, g.y1 + pad - h.y0, m, reach, rowLo, rowHi) &&
+              Narrow(1, 0, kCellMm * static_cast<double>(g.cells.cy0) - h.y1,
+                     kCellMm * static_cast<double>(g.cells.cy1 + 1) - h.y0, m, reach, rowLo,
+                     rowHi)))
+            continue;
+        // The upright bounds and the cells across the rows, once where the
+        // rows do not move that way.
+        auto acrossX = [&](double bx, double& lo, double& hi) {
+            return Narrow(p.dx, bx, g.x0 - pad - h.x1, g.x1 + pad - h.x0, m, reach, lo, hi) &&
+                   Narrow(p.dx, bx, kCellMm * static_cast<double>(g.cells.cx0) - h.x1,
+                          kCellMm * static_cast<double>(g.cells.cx1 + 1) - h.x0, m, reach, lo, hi);
+        };
+        double xLo = -inf, xHi = inf;
+        if (sameBx && !acrossX(p.bx[0], xLo, xHi)) continue;
+        int r0 = 0, r1 = rows;
+        if (p.dy == 0) rowsWhere(rowLo, rowHi, r0, r1);
+        for (int r = r0; r < r1; ++r) {
+            if (full(r) || !(rowLo < p.by[r] && p.by[r] < rowHi)) continue;
+            const double bx = p.bx[r], by = p.by[r];
+            double lo = xLo, hi = xHi;
+            // The upright bounds and the cells, each way (up and down told
+            // by the row alone already where the rows do not move that way).
+            bool sure =
+                (p.dy == 0 ||
+                 (Narrow(p.dy, by, g.y0 - pad - h.y1, g.y1 + pad - h.y0, m, reach, lo, hi) &&
+                  Narrow(p.dy, by, kCellMm * static_cast<double>(g.cells.cy0) - h.y1,
+                         kCellMm * static_cast<double>(g.cells.cy1 + 1) - h.y0, m, reach, lo,
+                         hi))) &&
+                (sameBx || acrossX(bx, lo, hi));
+            // Not apart across either edge of the label being placed...
+            for (int e = 0; e < 2 && sure; ++e) {
+                const double gap = e == 1 ? gapA : 0.0;
+                sure = Narrow(p.dx * h.ax[e] + p.dy * h.ay[e], bx * h.ax[e] + by * h.ay[e],
+                              pLo[e] + kTouching - gap - h.hi[e],
+                              pHi[e] + gap - kTouching - h.lo[e], m, reach, lo, hi);
+            }
+            // ...nor across either edge of the placed one.
+            for (int e = 0; e < 2 && sure; ++e) {
+                if (!g.axis[e]) continue;
+                const double gap = e == 1 ? std::max(b.along - kTouching, 0.0) : 0.0;
+                sure = Narrow(p.dx * g.ax[e] + p.dy * g.ay[e], bx * g.ax[e] + by * g.ay[e],
+                              g.lo[e] + kTouching - gap - qHi[e],
+                              g.hi[e] + gap - kTouching - qLo[e], m, reach, lo, hi);
+            }
+            if (sure) mark(r, lo, hi);
+        }
+    }
+
+    // Lines. A line through a place's inked part runs through a cell of the
+    // place: it is kept in every cell within half a cell of its points.
+    if (state.segments.empty()) return finish();
+    std::vector<int> lines;
+    state.segmentSeen.resize(state.segments.size(), 0);
+    const unsigned search = ++state.search;
+    ForCells(rx0 - 1, rx1 + 1, ry0 - 1, ry1 + 1, [&](long long key) {
+        const auto it = state.segmentCells.find(key);
+        if (it == state.segmentCells.end()) return;
+        for (int i : it->second) {
+            unsigned& seen = state.segmentSeen[static_cast<std::size_t>(i)];
+            if (seen != search) lines.push_back(i);
+            seen = search;
+        }
+    });
+    for (int index : lines) {
+        if (marked == rows * cols) return finish();
+        const Segment& g = state.segments[static_cast<std::size_t>(index)];
+        // A line that passes by every place is passed over (to mark
+        // nothing is always safe).
+        const double gx0 = std::min(g.x1, g.x2), gx1 = std::max(g.x1, g.x2),
+                     gy0 = std::min(g.y1, g.y2), gy1 = std::max(g.y1, g.y2);
+        if (gx1 < rx0 || gx0 > rx1 || gy1 < ry0 || gy0 > ry1) continue;
+        const double s = std::max(scale, Largest(g.x1, g.y1, g.x2, g.y2));
+        if (!(s < 1e6) || !(g.length < 15000)) continue;
+        const double m = 1e-9 * (1 + s) * (1 + s / minEdge) + slackOn;
+        double sLo = 0, sHi = 0;
+        if (g.length > 0) Project(ink.ink, g.nx, g.ny, sLo, sHi);
+        double pq[3][2] = {};
+        for (int e = 0; e < 2; ++e) {
+            const double a = g.x1 * ink.ax[e] + g.y1 * ink.ay[e],
+                         b = g.x2 * ink.ax[e] + g.y2 * ink.ay[e];
+            pq[e][0] = std::min(a, b), pq[e][1] = std::max(a, b);
+        }
+        if (g.length > 0) {
+            const double a = g.x1 * g.nx + g.y1 * g.ny, b = g.x2 * g.nx + g.y2 * g.ny;
+            pq[2][0] = std::min(a, b), pq[2][1] = std::max(a, b);
+        }
+        int r0 = 0, r1 = rows;
+        if (p.dy == 0) rowsWhere(gy0 - h.y1 - 1, gy1 - h.y0 + 1, r0, r1);
+        for (int r = r0; r < r1; ++r) {
+            const std::size_t rr = static_cast<std::size_t>(r);
+            if (full(r) || gy1 < h.y0 + rowY0[rr] || gy0 > h.y1 + rowY1[rr]) continue;
+            const double bx = p.bx[r], by = p.by[r];
+            double lo = -inf, hi = inf;
+            bool sure = true;
+            // Not apart across either edge of the inked part (moved by t:
+            // min < hi + w and max > lo + w)...
+            for (int e = 0; e < 2 && sure; ++e)
+                sure = Narrow(p.dx * ink.ax[e] + p.dy * ink.ay[e], bx * ink.ax[e] + by * ink.ay[e],
+                              pq[e][0] - ink.hi[e], pq[e][1] - ink.lo[e], m, reach, lo, hi);
+            // ...nor across the line.
+            if (sure && g.length > 0)
+                sure = Narrow(p.dx * g.nx + p.dy * g.ny, bx * g.nx + by * g.ny, pq[2][0] - sHi,
+                              pq[2][1] - sLo, m, reach, lo, hi);
+            if (sure) mark(r, lo, hi);
+        }
+    }
+    return finish();
+}
+
 bool SaidAlready(const std::string& text, double x, double y) {
     // A box starts within a fraction of a text height of its anchor.
     const double r = kSamePlace + 1.0;
@@ -239,10 +742,7 @@ bool SaidAlready(const std::string& text, double x, double y) {
 }  // namespace
 
 void BeginFigureLabels() {
-    Labels().placed.clear();
-    Labels().cells.clear();
-    Labels().segments.clear();
-    Labels().segmentCells.clear();
+    Labels().Clear();
     Labels().active = true;
     Labels().leftOut = 0;
 }
@@ -251,10 +751,7 @@ int EndFigureLabels() {
     G_LineWatcher = nullptr;
     Labels().suppressed = false;
     const int n = Labels().leftOut;
-    Labels().placed.clear();
-    Labels().cells.clear();
-    Labels().segments.clear();
-    Labels().segmentCells.clear();
+    Labels().Clear();
     Labels().active = false;
     Labels().leftOut = 0;
     return n;
@@ -269,13 +766,58 @@ std::string LeftOutNote(int count) {
 
 bool FigureLabelsActive() { return Labels().active; }
 
-LabelBox FigureLabelBox(TextAnchor anchor, double xMm, double yMm, const std::string& text) {
-    LabelBox box{};
-    const std::size_t first = text.find_first_not_of(' ');
-    if (first == std::string::npos) {
-        for (int k = 0; k < 4; ++k) box.x[k] = xMm, box.y[k] = yMm;
+namespace {
+
+// The grid's points in steps, nearest first, worked out once for each
+// size: a figure asks for them for every label that has to look round.
+const std::vector<std::pair<int, int>>& ShiftGrid(int rings) {
+    rings = std::clamp(rings, 0, 40);
+    static std::vector<std::vector<std::pair<int, int>>> sorted(41);
+    std::vector<std::pair<int, int>>& grid = sorted[static_cast<std::size_t>(rings)];
+    if (grid.empty()) {
+        for (int i = -rings; i <= rings; ++i)
+            for (int j = -rings; j <= rings; ++j) grid.push_back({i, j});
+        std::stable_sort(grid.begin(), grid.end(), [](const auto& a, const auto& b) {
+            return a.first * a.first + a.second * a.second <
+                   b.first * b.first + b.second * b.second;
+        });
+    }
+    return grid;
+}
+
+}  // namespace
+
+namespace {
+
+// The box of one text in the current font, less its place: a label tries
+// many places with the same text.
+struct LabelFrame {
+    bool blank = true;
+    // The corners' offsets, as the products FigureLabelBox adds to the
+    // place: x = place + uc - vs, y = place + us + vc.
+    double uc[4], vs[4], us[4], vc[4];
+    double along = 0;
+
+    LabelBox At(double xMm, double yMm) const {
+        LabelBox box{};
+        if (blank) {
+            for (int k = 0; k < 4; ++k) box.x[k] = xMm, box.y[k] = yMm;
+            return box;
+        }
+        for (int k = 0; k < 4; ++k) {
+            box.x[k] = xMm + uc[k] - vs[k];
+            box.y[k] = yMm + us[k] + vc[k];
+        }
+        box.along = along;
         return box;
     }
+};
+
+LabelFrame FrameOf(TextAnchor anchor, const std::string& text) {
+    LabelFrame f;
+    const std::size_t first = text.find_first_not_of(' ');
+    if (first == std::string::npos) return f;
+    f.blank = false;
     const std::size_t last = text.find_last_not_of(' ') + 1;
     double dx = 0, dy = 0;
     AnchorOffset(anchor, static_cast<int>(text.size()), dx, dy);
@@ -285,32 +827,38 @@ LabelBox FigureLabelBox(TextAnchor anchor, double xMm, double yMm, const std::st
     const double u0 = dx + static_cast<double>(first) * w, u1 = dx + static_cast<double>(last) * w;
     const double v0 = dy + 0.05 * h, v1 = dy + h;
     const double a = -CurrentFont.angle * kPi / 180.0;
-    const double c = std::cos(a), s = std::sin(a);
+    // A figure sets few angles and asks for many boxes at each.
+    static std::uint64_t lastAngle = std::bit_cast<std::uint64_t>(0.0);
+    static double c = 1.0, s = 0.0;
+    if (std::bit_cast<std::uint64_t>(a) != lastAngle) {
+        c = std::cos(a), s = std::sin(a);
+        lastAngle = std::bit_cast<std::uint64_t>(a);
+    }
     const double u[4] = {u0, u1, u1, u0}, v[4] = {v0, v0, v1, v1};
     for (int k = 0; k < 4; ++k) {
-        box.x[k] = xMm + u[k] * c - v[k] * s;
-        box.y[k] = yMm + u[k] * s + v[k] * c;
+        f.uc[k] = u[k] * c, f.vs[k] = v[k] * s;
+        f.us[k] = u[k] * s, f.vc[k] = v[k] * c;
     }
-    box.along = w;
-    return box;
+    f.along = w;
+    return f;
+}
+
+}  // namespace
+
+LabelBox FigureLabelBox(TextAnchor anchor, double xMm, double yMm, const std::string& text) {
+    return FrameOf(anchor, text).At(xMm, yMm);
+}
+
+long long LookRoundPassesOver(bool on) {
+    useMarks = on;
+    return passedOver;
 }
 
 bool LabelBoxesOverlap(const LabelBox& a, const LabelBox& b) {
-    if (IsEmpty(a) || IsEmpty(b)) return false;
     // Boxes far apart are told at once by their upright bounds (widened by
     // the blank a label keeps).
-    const double pad = std::max(a.along, b.along) + kTouching;
-    const double ax0 = std::min({a.x[0], a.x[1], a.x[2], a.x[3]}),
-                 ax1 = std::max({a.x[0], a.x[1], a.x[2], a.x[3]});
-    const double bx0 = std::min({b.x[0], b.x[1], b.x[2], b.x[3]}),
-                 bx1 = std::max({b.x[0], b.x[1], b.x[2], b.x[3]});
-    if (ax1 + pad < bx0 || bx1 + pad < ax0) return false;
-    const double ay0 = std::min({a.y[0], a.y[1], a.y[2], a.y[3]}),
-                 ay1 = std::max({a.y[0], a.y[1], a.y[2], a.y[3]});
-    const double by0 = std::min({b.y[0], b.y[1], b.y[2], b.y[3]}),
-                 by1 = std::max({b.y[0], b.y[1], b.y[2], b.y[3]});
-    if (ay1 + pad < by0 || by1 + pad < ay0) return false;
-    return !SeparatedOnEdges(a, b) && !SeparatedOnEdges(b, a);
+    BoxShape ga = BoundsOf(a);
+    return ShapesOverlap(a, ga, b, ShapeOf(b));
 }
 
 void G_FixedFigureLabel(TextAnchor anchor, double x, double y, const std::string& text) {
@@ -335,7 +883,8 @@ bool G_FigureLabel(TextAnchor anchor, double x, double y, const std::string& tex
     }
     const double x0 = WorldToMmX(x), y0 = WorldToMmY(y);
     if (SaidAlready(text, x0, y0)) return false;
-    const LabelBox home = FigureLabelBox(anchor, x0, y0, text);
+    const LabelFrame frame = FrameOf(anchor, text);
+    const LabelBox home = frame.At(x0, y0);
     const double len = std::hypot(alongX, alongY);
     const double ux = len > 0 ? alongX / len : 0.0, uy = len > 0 ? alongY / len : 0.0;
     // The direction on the paper, for the order test.
@@ -356,7 +905,7 @@ bool G_FigureLabel(TextAnchor anchor, double x, double y, const std::string& tex
                 continue;
             }
             const double px = x + shift * ux, py = y + shift * uy;
-            const LabelBox box = FigureLabelBox(anchor, WorldToMmX(px), WorldToMmY(py), text);
+            const LabelBox box = frame.At(WorldToMmX(px), WorldToMmY(py));
             if (!Free(box)) continue;
             if (k > 0 && JumpsOver(home, box, ax, ay)) {
                 open[side] = false;
@@ -377,8 +926,23 @@ bool G_FigureLabel(TextAnchor anchor, double x, double y, const std::string& tex
     // each way.
     const double hx = std::fabs(MmLenToWorldX(0.5 * CurrentFont.height)),
                  hy = std::fabs(MmLenToWorldY(0.5 * CurrentFont.height));
-    for (const auto& [dx, dy] : NearbyShifts(hx, hy, 12)) {
-        const LabelBox box = FigureLabelBox(anchor, WorldToMmX(x + dx), WorldToMmY(y + dy), text);
+    constexpr int kRings = 12;
+    double shiftX[2 * kRings + 1], shiftY[2 * kRings + 1];
+    for (int k = -kRings; k <= kRings; ++k) {
+        shiftX[k + kRings] = WorldToMmX(x + k * hx) - x0;
+        shiftY[k + kRings] = WorldToMmY(y + k * hy) - y0;
+    }
+    const double none[2 * kRings + 1] = {};
+    PlaceRows grid;
+    grid.rows = grid.cols = 2 * kRings + 1;
+    grid.u = shiftX, grid.bx = none, grid.by = shiftY, grid.dx = 1;
+    const std::vector<char> taken = SurelyTaken(home, grid);
+    for (const auto& [i, j] : ShiftGrid(kRings)) {
+        if (!taken.empty() &&
+            taken[static_cast<std::size_t>((j + kRings) * (2 * kRings + 1) + (i + kRings))])
+            continue;
+        const double dx = i * hx, dy = j * hy;
+        const LabelBox box = frame.At(WorldToMmX(x + dx), WorldToMmY(y + dy));
         if (!Free(box)) continue;
         Remember({box, text, x0, y0});
         Draw(anchor, x + dx, y + dy, text);
@@ -390,10 +954,40 @@ bool G_FigureLabel(TextAnchor anchor, double x, double y, const std::string& tex
     const double tx = MmLenToWorldX(std::cos(ta)), ty = MmLenToWorldX(std::sin(ta));
     const double reachText = 3.0 * static_cast<double>(text.size()) * CurrentFont.width;
     const double stepMm = kStepHeights * CurrentFont.height;
+    // The places in order, each as the distance along the text (signed)
+    // and its move on the paper, which runs in one direction.
+    std::vector<double> along, moveX, moveY;
     for (double d = stepMm; stepMm > 0 && d <= reachText; d += stepMm)
         for (int side : {1, -1}) {
+            along.push_back(side * d);
+            moveX.push_back(WorldToMmX(x + side * d * tx) - x0);
+            moveY.push_back(WorldToMmY(y + side * d * ty) - y0);
+        }
+    std::vector<char> passed;
+    if (!along.empty()) {
+        // The direction from the farthest place, and how far the others
+        // stray from it.
+        std::size_t far = 0;
+        for (std::size_t k = 0; k < along.size(); ++k)
+            if (std::fabs(along[k]) > std::fabs(along[far])) far = k;
+        const double dirX = moveX[far] / along[far], dirY = moveY[far] / along[far];
+        double slack = 0;
+        for (std::size_t k = 0; k < along.size(); ++k)
+            slack = std::max({slack, std::fabs(moveX[k] - along[k] * dirX),
+                              std::fabs(moveY[k] - along[k] * dirY)});
+        const double zero = 0;
+        PlaceRows line;
+        line.rows = 1, line.cols = static_cast<int>(along.size());
+        line.u = along.data(), line.bx = &zero, line.by = &zero;
+        line.dx = dirX, line.dy = dirY, line.slack = 2 * slack + 1e-12;
+        passed = SurelyTaken(home, line);
+    }
+    std::size_t place = 0;
+    for (double d = stepMm; stepMm > 0 && d <= reachText; d += stepMm)
+        for (int side : {1, -1}) {
+            if (!passed.empty() && passed[place++]) continue;
             const double px = x + side * d * tx, py = y + side * d * ty;
-            const LabelBox box = FigureLabelBox(anchor, WorldToMmX(px), WorldToMmY(py), text);
+            const LabelBox box = frame.At(WorldToMmX(px), WorldToMmY(py));
             if (!Free(box)) continue;
             Remember({box, text, x0, y0});
             Draw(anchor, px, py, text);
@@ -406,32 +1000,8 @@ bool G_FigureLabel(TextAnchor anchor, double x, double y, const std::string& tex
 }
 
 bool SegmentCrossesLabel(const LabelBox& box, double x1, double y1, double x2, double y2) {
-    if (IsEmpty(box)) return false;
-    // The inked part: glyphs keep a little of their cell free on every
-    // side, so a line along the edge of a text leaves it readable.
-    LabelBox ink = box;
-    const double ux = box.x[1] - box.x[0], uy = box.y[1] - box.y[0];
-    const double vx = box.x[3] - box.x[0], vy = box.y[3] - box.y[0];
-    const double ul = std::hypot(ux, uy), vl = std::hypot(vx, vy);
-    if (ul <= 0 || vl <= 0) return false;
-    const double du = std::min(0.2 * CurrentFont.width, 0.25 * ul),
-                 dv = std::min(0.15 * CurrentFont.height, 0.25 * vl);
-    const double su[4] = {1, -1, -1, 1}, sv[4] = {1, 1, -1, -1};
-    for (int k = 0; k < 4; ++k) {
-        ink.x[k] += su[k] * du * ux / ul + sv[k] * dv * vx / vl;
-        ink.y[k] += su[k] * du * uy / ul + sv[k] * dv * vy / vl;
-    }
-    // Separating axes: the box's two edge normals and the segment's normal.
-    auto apart = [&](double ax, double ay) {
-        double lo, hi;
-        Project(ink, ax, ay, lo, hi);
-        const double p = x1 * ax + y1 * ay, q = x2 * ax + y2 * ay;
-        return std::max(p, q) <= lo || std::min(p, q) >= hi;
-    };
-    if (apart(-uy / ul, ux / ul) || apart(-vy / vl, vx / vl)) return false;
-    const double sl = std::hypot(x2 - x1, y2 - y1);
-    if (sl > 0 && apart(-(y2 - y1) / sl, (x2 - x1) / sl)) return false;
-    return true;
+    InkShape shape;
+    return InkOf(box, shape) && SegmentCrossesInk(shape, MakeSegment(x1, y1, x2, y2));
 }
 
 namespace {
@@ -471,7 +1041,8 @@ void RememberSegment(double x1, double y1, double x2, double y2) {
     if (!ClipToPaper(x1, y1, x2, y2)) return;
     LabelState& state = Labels();
     const int index = static_cast<int>(state.segments.size());
-    state.segments.push_back({x1, y1, x2, y2});
+    state.segments.push_back(MakeSegment(x1, y1, x2, y2));
+    std::vector<long long>& keys = state.segmentKeys.emplace_back();
     // The cells along the segment, each once: samples half a cell apart,
     // each with the cells of the square around it.
     const double len = std::hypot(x2 - x1, y2 - y1);
@@ -486,13 +1057,17 @@ void RememberSegment(double x1, double y1, double x2, double y2) {
             for (long long seen : last)
                 if (seen == key) return;
             std::vector<int>& list = state.segmentCells[key];
-            if (list.empty() || list.back() != index) list.push_back(index);
+            if (list.empty() || list.back() != index) {
+                list.push_back(index);
+                keys.push_back(key);
+            }
         });
         int j = 0;
         ForCells(around, [&](long long key) {
             if (j < 4) last[j++] = key;
         });
     }
+    std::sort(keys.begin(), keys.end());
 }
 
 }  // namespace
@@ -535,19 +1110,7 @@ void SuppressFigureLabels(bool on) { Labels().suppressed = on; }
 void WatchFigureLines(bool on) { G_LineWatcher = on && Labels().active ? WatchedLine : nullptr; }
 
 std::vector<std::pair<double, double>> NearbyShifts(double stepX, double stepY, int rings) {
-    // The grid's points in steps, nearest first, worked out once for each
-    // size: a figure asks for them for every label that has to look round.
-    rings = std::clamp(rings, 0, 40);
-    static std::vector<std::vector<std::pair<int, int>>> sorted(41);
-    std::vector<std::pair<int, int>>& grid = sorted[static_cast<std::size_t>(rings)];
-    if (grid.empty()) {
-        for (int i = -rings; i <= rings; ++i)
-            for (int j = -rings; j <= rings; ++j) grid.push_back({i, j});
-        std::stable_sort(grid.begin(), grid.end(), [](const auto& a, const auto& b) {
-            return a.first * a.first + a.second * a.second <
-                   b.first * b.first + b.second * b.second;
-        });
-    }
+    const std::vector<std::pair<int, int>>& grid = ShiftGrid(rings);
     std::vector<std::pair<double, double>> out;
     out.reserve(grid.size());
     for (const auto& [i, j] : grid) out.push_back({i * stepX, j * stepY});
@@ -578,11 +1141,14 @@ int G_FigureLabelGroup(const std::vector<LabelLine>& lines,
         draw(0, false);
         return 0;
     }
+    std::vector<LabelFrame> frames;
+    for (const LabelLine& l : lines) frames.push_back(FrameOf(l.anchor, l.text));
     for (std::size_t s = 0; s < shifts.size(); ++s) {
         bool fits = true;
-        for (const LabelLine& l : lines) {
-            const LabelBox box = FigureLabelBox(l.anchor, WorldToMmX(l.x + shifts[s].first),
-                                                WorldToMmY(l.y + shifts[s].second), l.text);
+        for (std::size_t n = 0; n < lines.size(); ++n) {
+            const LabelLine& l = lines[n];
+            const LabelBox box =
+                frames[n].At(WorldToMmX(l.x + shifts[s].first), WorldToMmY(l.y + shifts[s].second));
             const bool free = rank == LabelRank::Mark ? FreeMark(box) : Free(box);
             if (!free) {
                 fits = false;

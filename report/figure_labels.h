@@ -103,6 +103,11 @@ struct LabelBox {
 };
 LabelBox FigureLabelBox(TextAnchor anchor, double xMm, double yMm, const std::string& text);
 bool LabelBoxesOverlap(const LabelBox& a, const LabelBox& b);
+// For tests: a label looking round its place passes over the places some
+// placed label or line surely takes, and tries the others one by one. With
+// this off every place is tried; the labels must land the same either way.
+// Returns how many places have been found surely taken so far.
+long long LookRoundPassesOver(bool on);
 // True when the paper segment (mm) runs through the inked part of the box
 // (a line that only touches its edge leaves the text readable).
 bool SegmentCrossesLabel(const LabelBox& box, double x1, double y1, double x2, double y2);

@@ -3,6 +3,7 @@
 #include <QFontMetricsF>
 #include <QGlyphRun>
 #include <QPaintDevice>
+#include <QPaintEngine>
 #include <QPainter>
 #include <QPolygon>
 #include <QTextLayout>
@@ -31,9 +32,83 @@ struct TCanvas::Impl {
     std::uint32_t fontColor = 0;
     TPoint pos;
 
+    // Characters placed by their position alone on paper, gathered while
+    // they come in one colour and drawn as one run for each font and width:
+    // a PDF then writes a few text objects a line instead of one a
+    // character. Glyphs of one colour cover the same paper in any order, so
+    // the runs wait side by side; anything else drawn, another colour and
+    // the end of a page draw them first, in the order they began.
+    struct PendingRun {
+        QGlyphRun run;  // font and flags
+        double sx = 1;  // the glyphs' horizontal scale
+        QList<quint32> glyphs;
+        QList<QPointF> positions;  // in the scaled frame
+    };
+    struct PendingText {
+        QPainter* painter = nullptr;
+        QColor colour;
+        std::vector<PendingRun> runs;
+    } pending;
+
+    void DrawPendingText() {
+        PendingText& t = pending;
+        if (t.painter == nullptr) return;
+        if (t.painter->isActive()) {
+            t.painter->setPen(t.colour);
+            for (PendingRun& r : t.runs) {
+                if (r.glyphs.isEmpty()) continue;
+                r.run.setGlyphIndexes(r.glyphs);
+                r.run.setPositions(r.positions);
+                if (r.sx == 1.0) {
+                    t.painter->drawGlyphRun(QPointF(0, 0), r.run);
+                } else {
+                    const QTransform saved = t.painter->worldTransform();
+                    t.painter->scale(r.sx, 1.0);
+                    t.painter->drawGlyphRun(QPointF(0, 0), r.run);
+                    t.painter->setWorldTransform(saved);
+                }
+            }
+        }
+        t.painter = nullptr;
+        t.runs.clear();
+    }
+
+    // The run's glyphs with their origin at `at`, narrowed by sx about it.
+    void AddPendingText(QPainter* p, const QGlyphRun& run, const QPointF& at, const QColor& colour,
+                        double sx) {
+        PendingText& t = pending;
+        if (t.painter != nullptr && (t.painter != p || t.colour != colour)) DrawPendingText();
+        if (t.painter == nullptr) {
+            t.painter = p;
+            t.colour = colour;
+        }
+        PendingRun* into = nullptr;
+        for (PendingRun& r : t.runs)
+            if (r.sx == sx && r.run.rawFont() == run.rawFont() && r.run.flags() == run.flags())
+                into = &r;
+        if (into == nullptr) {
+            into = &t.runs.emplace_back();
+            into->sx = sx;
+            into->run.setRawFont(run.rawFont());
+            into->run.setFlags(run.flags());
+        }
+        const QList<quint32> glyphs = run.glyphIndexes();
+        const QList<QPointF> positions = run.positions();
+        for (qsizetype k = 0; k < glyphs.size() && k < positions.size(); ++k) {
+            into->glyphs.append(glyphs[k]);
+            into->positions.append(
+                QPointF(at.x() / sx + positions[k].x(), at.y() + positions[k].y()));
+        }
+    }
+
     // The active painter, opened on demand for lazy devices; null when
     // nothing can be drawn (no device, or a printer outside a document).
+    // The characters waiting are drawn first.
     QPainter* Painter() {
+        DrawPendingText();
+        return PainterKeepingText();
+    }
+    QPainter* PainterKeepingText() {
         if (external) return external;
         if (own.isActive()) return &own;
         if (!device || !lazy) return nullptr;
@@ -46,6 +121,7 @@ struct TCanvas::Impl {
     }
 
     void End() {
+        DrawPendingText();
         if (own.isActive()) own.end();
     }
 
@@ -276,7 +352,7 @@ void TCanvas::Arc(int x1, int y1, int x2, int y2, int x3, int y3, int x4, int y4
 
 void TCanvas::TextOut(int x, int y, const std::string& text) {
     if (text.empty()) return;
-    QPainter* p = impl_->Painter();
+    QPainter* p = impl_->PainterKeepingText();
     if (!p) return;
     const QFont& qf = impl_->CurrentQFont();
     const QString qs = ShortTextToQString(text);
@@ -293,9 +369,6 @@ void TCanvas::TextOut(int x, int y, const std::string& text) {
         else
             shift = (cells - natural * sx) * 0.5;
     }
-    // The painter's transform is put back by hand rather than through
-    // save() and restore(), which a PDF writes out for every character.
-    const QTransform saved = p->worldTransform();
     if (impl_->fontPainter != p || impl_->fontPainterGeneration != impl_->fontCache.generation ||
         !(p->font() == impl_->fontOnPainter)) {
         p->setFont(qf);
@@ -303,6 +376,35 @@ void TCanvas::TextOut(int x, int y, const std::string& text) {
         impl_->fontPainterGeneration = impl_->fontCache.generation;
         impl_->fontOnPainter = p->font();
     }
+    // On paper (a PDF) an upright character on no ground is placed by its
+    // position alone, with the characters after it in one run: every change
+    // of the transform makes the PDF write the graphics state again, and
+    // every run a text object, a report's thousands of characters a page.
+    // The screen keeps the one way of drawing below.
+    const QPaintEngine* engine = p->paintEngine();
+    if (text.size() <= 2 && sx > 0 && impl_->font.escapement == 0 && impl_->brushStyle != bsSolid &&
+        engine && engine->type() == QPaintEngine::Pdf) {
+        const QColor colour = WinColorToQColor(impl_->fontColor);
+        const QPointF baseline(x + shift, y + impl_->font.height * kBaselineShare);
+        for (const QGlyphRun& run : impl_->ShortTextRuns(text, qs, p->device())) {
+            if (p == &impl_->own) {
+                impl_->AddPendingText(p, run, baseline, colour, sx);
+            } else {
+                impl_->DrawPendingText();
+                const QTransform saved = p->worldTransform();
+                p->translate(baseline.x(), baseline.y());
+                p->scale(sx, 1.0);
+                p->setPen(colour);
+                p->drawGlyphRun(QPointF(0, 0), run);
+                p->setWorldTransform(saved);
+            }
+        }
+        return;
+    }
+    impl_->DrawPendingText();
+    // The painter's transform is put back by hand rather than through
+    // save() and restore(), which a PDF writes out for every character.
+    const QTransform saved = p->worldTransform();
     p->translate(x, y);
     p->rotate(-impl_->font.escapement / 10.0);
     if (impl_->brushStyle == bsSolid)
@@ -373,6 +475,7 @@ void TCanvas::Draw(int x, int y, TBitmap& picture) {
 }
 
 void TCanvas::Flush() {
+    impl_->DrawPendingText();
     if (impl_->lazy) impl_->End();
 }
 
@@ -400,6 +503,7 @@ bool CanvasBegin(TCanvas& canvas) {
 }
 
 bool CanvasEnd(TCanvas& canvas) {
+    canvas.impl().DrawPendingText();
     QPainter& own = canvas.impl().own;
     return !own.isActive() || own.end();
 }

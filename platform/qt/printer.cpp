@@ -108,6 +108,7 @@ bool TPrinter::BeginDoc(const std::string& title) {
 
 bool TPrinter::NewPage() {
     if (!impl_->printing) return false;
+    impl_->canvas.Flush();  // the characters still waiting belong to this page
     if (!impl_->printer->newPage()) return false;
     ++impl_->pages;
     return true;

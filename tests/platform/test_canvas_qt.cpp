@@ -3,10 +3,14 @@
 // arcs, turned text, bitmap rows and printer pages.
 #include <gtest/gtest.h>
 
+#include <QByteArray>
+
 #include <cmath>
 #include <cstdio>
 #include <fstream>
 #include <sstream>
+#include <string>
+#include <vector>
 
 #include "platform/qt/bitmap.h"
 #include "platform/qt/picture_file.h"
@@ -258,4 +262,81 @@ TEST(CanvasPrinter, PdfPagesAndDeviceFacts) {
     std::stringstream ss;
     ss << in.rdbuf();
     EXPECT_NE(ss.str().find("/Count 2"), std::string::npos);
+}
+
+namespace {
+
+// The page content streams of a PDF written by the printer, inflated, in
+// page order (the streams that draw: the others hold fonts and the like).
+std::vector<std::string> PdfPageContents(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    const std::string pdf = ss.str();
+    std::vector<std::string> pages;
+    for (std::size_t at = pdf.find("stream"); at != std::string::npos;
+         at = pdf.find("stream", at + 6)) {
+        if (at >= 3 && pdf.compare(at - 3, 3, "end") == 0) continue;
+        std::size_t start = at + 6;
+        if (start < pdf.size() && pdf[start] == '\r') ++start;
+        if (start < pdf.size() && pdf[start] == '\n') ++start;
+        const std::size_t end = pdf.find("endstream", start);
+        if (end == std::string::npos) break;
+        // qUncompress wants the inflated size first; a generous bound does.
+        QByteArray z;
+        const quint32 bound = 1u << 24;
+        for (int k = 3; k >= 0; --k) z.append(static_cast<char>((bound >> (8 * k)) & 0xFF));
+        z.append(pdf.data() + start, static_cast<qsizetype>(end - start));
+        const QByteArray plain = qUncompress(z);
+        const std::string text(plain.constData(), static_cast<std::size_t>(plain.size()));
+        if (text.find(" Tf") != std::string::npos || text.find(" re") != std::string::npos)
+            pages.push_back(text);
+        at = end;
+    }
+    return pages;
+}
+
+int Count(const std::string& text, const std::string& word) {
+    int n = 0;
+    for (std::size_t at = text.find(word); at != std::string::npos; at = text.find(word, at + 1))
+        ++n;
+    return n;
+}
+
+}  // namespace
+
+TEST(CanvasPrinter, CharactersOfALineGoIntoThePdfAsOneTextOnTheirOwnPage) {
+    // A report draws one character at a time; on paper the characters that
+    // follow each other in one font are written as one text, and each on
+    // the page it was drawn on, however the page or the document ends.
+    const std::string path = CaseOutputDir() + "/printer_runs.pdf";
+    std::remove(path.c_str());
+    {
+        TPrinter p;
+        p.SetPdfFile(path);
+        ASSERT_TRUE(p.BeginDoc());
+        TCanvas& c = p.Canvas();
+        TFontSpec font;
+        font.face = "ＭＳ ゴシック"_sj;
+        font.height = 60;
+        font.width = 30;
+        c.SetFont(font);
+        c.SetBrushStyle(bsClear);
+        for (int k = 0; k < 8; ++k) c.TextOut(100 + 30 * k, 100, std::string(1, 'A' + k));
+        // A frame drawn between two lines ends the text before it.
+        c.SetBrushStyle(bsSolid);
+        c.FillRect(TRect{100, 300, 400, 400});
+        c.SetBrushStyle(bsClear);
+        for (int k = 0; k < 4; ++k) c.TextOut(100 + 30 * k, 500, std::string(1, 'a' + k));
+        EXPECT_TRUE(p.NewPage());
+        for (int k = 0; k < 3; ++k) c.TextOut(100 + 30 * k, 100, std::string(1, '1' + k));
+        ASSERT_TRUE(p.EndDoc());
+    }
+    const std::vector<std::string> pages = PdfPageContents(path);
+    ASSERT_EQ(pages.size(), 2u);
+    // Page 1: two lines, two texts, the frame between them; page 2: one.
+    EXPECT_EQ(Count(pages[0], "BT"), 2) << pages[0];
+    EXPECT_LT(pages[0].find(" re"), pages[0].rfind("BT"));
+    EXPECT_GT(pages[0].find(" re"), pages[0].find("BT"));
+    EXPECT_EQ(Count(pages[1], "BT"), 1) << pages[1];
 }

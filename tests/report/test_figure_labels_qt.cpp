@@ -110,3 +110,72 @@ TEST(FigureLabels, TurnedBoxesOverlapOnlyWhereTheyReallyDo) {
     EXPECT_FALSE(LabelBoxesOverlap(a, b));
     EXPECT_TRUE(LabelBoxesOverlap(a, c));
 }
+
+namespace {
+
+// A crowded figure drawn from the seed: member lines, load rows, marks and
+// values at every angle, most of them governing so that they look round
+// their places; the world is stretched unequally, so that a move along a
+// text does not keep its world direction on the paper. Returns the page's
+// records and what each label call said.
+std::vector<std::string> CrowdedFigure(unsigned seed) {
+    StartRecording(2);
+    G_SetWindow(10, 10, 170, 120, -3.0, -1.0, 13.0 + seed % 5, 9.0);
+    BeginFigureLabels();
+    std::srand(seed);
+    auto uniform = [](double lo, double hi) {
+        return lo + (hi - lo) * static_cast<double>(std::rand()) / RAND_MAX;
+    };
+    std::vector<std::string> out;
+    for (int k = 0; k < 40; ++k) {
+        const double x = uniform(-3, 13), y = uniform(-1, 9), a = uniform(0, 6.3),
+                     l = uniform(0.5, 6);
+        AddFigureObstacle(x, y, x + l * std::cos(a), y + l * std::sin(a));
+    }
+    for (int k = 0; k < 6; ++k) {
+        const double x = uniform(-3, 13), y = uniform(-1, 9);
+        AddFigureObstacleBox(x, y, x + uniform(0.2, 2), y + uniform(0.1, 0.5));
+    }
+    static const double kAngles[] = {0, 90, -90, 30, 180, 47.3, 270};
+    for (int k = 0; k < 400; ++k) {
+        const double angle = kAngles[std::rand() % 7];
+        SetFontMm(uniform(1.5, 3), uniform(0.8, 1.5), angle, 0);
+        const double x = uniform(-3, 13), y = uniform(-1, 9);
+        const std::string text = " " + std::to_string(std::rand() % 100000) + " ";
+        const TextAnchor anchor = static_cast<TextAnchor>(std::rand() % 9);
+        const int kind = std::rand() % 10;
+        if (kind == 0) {
+            G_FixedFigureLabel(anchor, x, y, text);
+            continue;
+        }
+        const LabelRank rank = kind < 8 ? LabelRank::Governing : LabelRank::Lesser;
+        const double a = uniform(0, 6.3);
+        out.push_back(G_FigureLabel(anchor, x, y, text, std::cos(a), std::sin(a), uniform(0, 1),
+                                    uniform(0, 1), rank)
+                          ? "placed"
+                          : "left out");
+    }
+    out.push_back("left out " + std::to_string(EndFigureLabels()));
+    for (const std::string& r : DumpPoolPage(0)) out.push_back(r);
+    return out;
+}
+
+}  // namespace
+
+TEST(FigureLabels, LookingRoundLandsWhereTryingEveryPlaceLands) {
+    // A label looking round passes over the places some label or line
+    // surely takes; every other place is tried as before, so the figure
+    // must come out record for record as when every place is tried.
+    const long long before = LookRoundPassesOver(true);
+    for (unsigned seed = 1; seed <= 12; ++seed) {
+        const std::vector<std::string> quick = CrowdedFigure(seed);
+        LookRoundPassesOver(false);
+        const std::vector<std::string> every = CrowdedFigure(seed);
+        LookRoundPassesOver(true);
+        ASSERT_EQ(quick.size(), every.size()) << "seed " << seed;
+        for (std::size_t k = 0; k < quick.size(); ++k)
+            ASSERT_EQ(quick[k], every[k]) << "seed " << seed << ", line " << k;
+    }
+    // The figures are crowded enough that places were passed over.
+    EXPECT_GT(LookRoundPassesOver(true) - before, 10000);
+}
