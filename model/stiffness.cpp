@@ -324,6 +324,30 @@ void ApplyRestraints(const FrameModel& model, int caseIndex, int* map) {
     }
 }
 
+bool SlidesFreely(const FrameModel& model, int caseIndex, const int* map, int n) {
+    bool held[2] = {false, false};
+    const int suptNo = model.loadCases[caseIndex].suptCaseNo;
+    const int caseCount = CheckedCount(model.supportCaseCount, kMaxSupportCases);
+    for (int sc = 1; sc <= caseCount; ++sc) {
+        const SuptCase& supt = model.supportCases[sc];
+        if (supt.no != suptNo) continue;
+        const int entries = CheckedCount(supt.count, kMaxSupportEntries);
+        for (int e = 1; e <= entries; ++e) {
+            const SuptEntry& entry = supt.entries[e];
+            if (FindNodeIndex(model, entry.nodeNo) == 0) continue;
+            bool rigid[3];
+            RestrainedDirections(entry, rigid);
+            const bool spring = entry.code == kSupportSpring || entry.code == kSupportMemberSpring;
+            const float kxy = entry.code == kSupportMemberSpring ? entry.reserved[0] : 0.0f;
+            held[0] = held[0] || rigid[0] || (spring && (entry.kx > 0 || kxy != 0));
+            held[1] = held[1] || rigid[1] || (spring && (entry.ky > 0 || kxy != 0));
+        }
+    }
+    for (int i = 0; i < n; ++i)
+        if (map[i] >= 0 && i % 3 < 2 && !held[i % 3]) return true;
+    return false;
+}
+
 void AssembleStiffness(const FrameModel& model, int caseIndex, StiffnessWork& work) {
     if (caseIndex < 1 || caseIndex > CheckedCount(model.loadCaseCount, kMaxLoadCases)) return;
     const LoadCase& lc = model.loadCases[caseIndex];
@@ -358,6 +382,7 @@ bool SolveLoadCase(const FrameModel& model, int caseIndex, StiffnessWork& work) 
         if (work.map[i] >= 0) ++kept;
     work.keptCount = kept;
     if (kept == 0) return true;
+    if (SlidesFreely(model, caseIndex, work.map.data(), n)) return false;
     const std::size_t kn = static_cast<std::size_t>(kept);
     auto compact = [&] {
         std::size_t r = 0;

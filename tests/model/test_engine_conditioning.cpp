@@ -12,6 +12,7 @@
 #include "model/frame_model.h"
 #include "model/frame_results.h"
 #include "model_builder.h"
+#include "platform/sjis_literal.h"
 
 namespace {
 
@@ -159,6 +160,49 @@ TEST(EngineConditioning, ShortRigidZonesAreAsExactAsLongOnes) {
             EXPECT_NEAR(knee.dx, sway, 2e-6 * sway) << what;
             const double turn = static_cast<double>(u[5]) * 1000;  // rad x 1000
             EXPECT_NEAR(knee.dt, turn, 2e-6 * std::fabs(turn)) << what;
+        }
+    }
+}
+
+// A portal whose bases are both rollers (held only vertically) slides away
+// under any horizontal load: it is refused as singular with no result,
+// whether its beam is as stiff as its columns or 1e9 times stiffer. With
+// one roller made a pin it stands, however stiff the beam, and statics
+// alone fixes what the supports take: the whole 10 kN across at the pin,
+// and vertically the moment 10 kN x 3 m over the 6.03 m between them.
+// (Random frames on rollers, whose sliding pivot passed for stiffness, are
+// among the mechanisms of the engine's property tests.)
+TEST(EngineConditioning, AFrameFreeToSlideIsRefusedHoweverStiffItsMembers) {
+    for (const double contrast : {1.0, 1e3, 1e6, 1e9}) {
+        for (const bool pinned : {false, true}) {
+            ModelBuilder b;
+            b.Material(1, 2.5e7).Section(1, 0.36, 0.0108).Section(2, 0.36 * contrast, 0.0108);
+            b.Node(1, 0, 0).Node(2, 0.05, 3).Node(3, 6, 3.02).Node(4, 6.03, 0);
+            b.Member(1, 1, 2, 0, 0, 1).Member(2, 2, 3, 0, 0, 2).Member(3, 4, 3, 0, 0, 1);
+            b.Support(1, 1, pinned ? kSupportPin : kSupportRollerY);
+            b.Support(1, 4, kSupportRollerY);
+            b.NodalLoad(1, 2, 10, 0);
+            PrepareMemberLoads(b.model());
+            const Outcome run = AnalyseFrame(b.model());
+            const std::string what = "beam " + std::to_string(contrast) + " times as stiff, " +
+                                     (pinned ? "on a pin and a roller" : "on two rollers");
+            if (!pinned) {
+                EXPECT_NE(run.warnings.find("特異"_sj), std::string::npos) << what;
+                EXPECT_EQ(0.0, run.r->block[1].nodes[2].dx) << what;
+                continue;
+            }
+            ASSERT_EQ("", run.warnings) << what;
+            const ReactionRow* pin = ReactionOf(*run.r, 1, 1);
+            const ReactionRow* roller = ReactionOf(*run.r, 1, 4);
+            ASSERT_NE(pin, nullptr);
+            ASSERT_NE(roller, nullptr);
+            // A beam 1e9 times as stiff holds the knees together through
+            // float geometry good to 1e-7, which leaves some 2e-5.
+            EXPECT_NEAR(pin->rx, -10, 1e-3) << what;
+            // Moments about the pin: 10 x 3 (the load at y = 3) against
+            // the roller's Ry at x = 6.03.
+            EXPECT_NEAR(roller->ry, 10 * 3 / 6.03, 1e-3) << what;
+            EXPECT_NEAR(pin->ry, -10 * 3 / 6.03, 1e-3) << what;
         }
     }
 }

@@ -449,13 +449,16 @@ TEST(EngineProperties, SoundFramesSolveAndMechanismsAreRefused) {
                 ExpectEquilibrium(b.model(), *run.r, 1e-4);
         }
         // Mechanisms: pinned bars without a brace on pinned bases; a frame
-        // on one pin; a frame on rollers that all let it slide. Their
-        // members' stiffnesses differ by a decade either way: with three, a
-        // sliding pivot can be 4e-13 of its diagonal, where a stiff member
-        // on a soft one of a sound frame leaves 4e-12, and no test on the
-        // pivots tells them apart.
-        for (int kind = 0; kind < 3; ++kind) {
-            ModelBuilder b = GridFrame(rng, w, h, 1, kind == 0, false);
+        // on one pin; a frame on rollers that all let it slide, its
+        // members' stiffnesses a decade either way apart, and again with
+        // three decades as the sound frames have: its sliding pivot can
+        // then be 4e-13 of its diagonal, where a stiff member on a soft one
+        // of a sound frame leaves 4e-12, and no test on the pivots alone
+        // tells them apart.
+        std::mt19937 slide(static_cast<unsigned>(trial));
+        for (int kind = 0; kind < 4; ++kind) {
+            ModelBuilder b = kind < 3 ? GridFrame(rng, w, h, 1, kind == 0, false)
+                                      : GridFrame(slide, w, h, 3, false, false);
             if (kind == 0) {
                 for (int i = 0; i <= w; ++i) b.Support(1, i + 1, kSupportPin);
             } else if (kind == 1) {
