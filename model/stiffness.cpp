@@ -100,20 +100,22 @@ namespace {
 // below it the zone's 12 E I / L^3 (100 times the member's E) outgrows the
 // members beside it by more than doubles keep (1e12 at 1 mm on a 3 m
 // column), the joint's stiffness is lost to round-off (a portal's sway
-// 5e-4 off) and a sound frame can be refused as singular. The zone still
-// gives way by no more than 1e-7 of what it stands for.
+// 5e-4 off) and a sound frame can be refused as singular. What the zone
+// gives way then, some 1e-8 of what a 10 m member does (1e-5 of a 1 m
+// one), stays below the round-off its stiffness cost.
 constexpr double kShortZone = 0.1;
 
 // The shear term phi of a Timoshenko beam for the piece in table slot m of
 // length L: 0 for a member and a zone of kShortZone or more (whose
-// stiffness stays as it was, bit for bit), (kShortZone / L)^2 - 1 for a
+// stiffness stays as it was, bit for bit), (kShortZone / L)^3 - 1 for a
 // shorter zone, so that its deflection under a force at its end, L^3 (1 +
-// phi) / 3 E I, shrinks with L only as L kShortZone^2 / 3 E I. Its
-// rotation under a moment and its axial stiffness are left as they are.
+// phi) / 3 E I, is that of a zone kShortZone long and the frame is solved
+// as exactly as with one. Its rotation under a moment and its axial
+// stiffness are left as they are (of the short zone).
 double ZoneShear(const FrameMember& m, double L) {
     if (m.zonePiece != 1 || L >= kShortZone) return 0;
     const double r = kShortZone / L;
-    return r * r - 1;
+    return r * r * r - 1;
 }
 
 }  // namespace

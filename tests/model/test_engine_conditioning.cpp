@@ -157,9 +157,9 @@ TEST(EngineConditioning, ShortRigidZonesAreAsExactAsLongOnes) {
             const std::vector<long double> u = f.Solve(load);
             const NodeResult& knee = run.r->block[1].nodes[2];
             const double sway = static_cast<double>(u[3]) * 1000;  // mm
-            EXPECT_NEAR(knee.dx, sway, 2e-6 * sway) << what;
+            EXPECT_NEAR(knee.dx, sway, 1e-6 * sway) << what;
             const double turn = static_cast<double>(u[5]) * 1000;  // rad x 1000
-            EXPECT_NEAR(knee.dt, turn, 2e-6 * std::fabs(turn)) << what;
+            EXPECT_NEAR(knee.dt, turn, 1e-6 * std::fabs(turn)) << what;
         }
     }
 }
