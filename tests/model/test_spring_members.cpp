@@ -235,6 +235,27 @@ TEST(SpringMembers, ZonesOnSpringsCarryTheirSoil) {
     EXPECT_NEAR(Value(Results(), 1, 1, 1, kQtyS), s0, 0.01 * std::fabs(s0));
 }
 
+// A foundation beam stiff enough to stay straight (EI 2e9 kN m2 over 8 m
+// of soil kv 3e4 kN/m2 bends by some 2e-3 mm), with 0.6 m zones at both
+// ends, under 500 kN at its left end and 300 kN at its right: by statics
+// alone the soil's pressure is linear along the whole length, zones
+// included, kv L w0 = 800 and kv theta L^3 / 12 = 500 x 4 - 300 x 4, so
+// the ends settle by w0 -/+ 4 theta: 5.833 and 0.833 mm. Soil lumped at
+// the zones' inner ends would leave 6 % of the soil's resistance to
+// turning out and the ends 0.15 mm further apart.
+TEST(SpringMembers, AStiffBeamWithZonesSettlesAsStaticsSays) {
+    const double L = 8, kv = 3e4;
+    ModelBuilder b = SpringBeam(0, 0, L, 0, kv, 0, 2e7, 100);
+    b.model().members[1].rigidI = b.model().members[1].rigidJ = 0.6f;
+    b.model().rigidZoneSwitch = 1;
+    b.NodalLoad(1, 1, 0, -500).NodalLoad(1, 2, 0, -300).Support(1, 1, kSupportRollerX);
+    PrepareMemberLoads(b.model());
+    Analyse999(Results(), b.model());
+    const double w0 = -800 / (kv * L), theta = (500 * 4 - 300 * 4) * 12 / (kv * L * L * L);
+    EXPECT_NEAR(Results().block[1].nodes[1].dy, (w0 - 4 * theta) * 1000, 0.01);
+    EXPECT_NEAR(Results().block[1].nodes[2].dy, (w0 + 4 * theta) * 1000, 0.01);
+}
+
 TEST(SpringMembers, AMemberOfOnePieceCarriesItsSoil) {
     // Among eleven members on springs, a 0.5 m beam is too short to be cut
     // into segments (the others are 10 m). A nearly rigid beam on soil kv
