@@ -18,6 +18,7 @@
 #include "model/progress.h"
 #include "model_builder.h"
 #include "platform/sjis_literal.h"
+#include "zoned_frame.h"
 
 namespace {
 
@@ -169,6 +170,51 @@ TEST(SpringMembers, ALoadOnAJointOfPiecesKeepsItsOwnJump) {
         if (!row.springs) ExpectEquilibrium(on.model(), Results());
         Analyse999(Reference(), beside.model());
         ExpectSameForces(Results(), Reference(), 0.01, row.what);
+    }
+}
+
+// 100 kN exactly at the end of a 0.5 m zone of a fixed-fixed 6 m beam
+// with zones at both ends: the zone carries the load's jump of shear, the
+// part between the zones only the little shear the far zone's stiffness
+// leaves (-0.03 kN, where the load's jump spread along the member gave
+// 27.25), and the moment of an independent solution of the same beam as
+// two members meeting under the load.
+TEST(SpringMembers, ALoadOnAZoneEndGivesTheShearOfAnIndependentSolution) {
+    const double E = 2.5e7, A = 0.25, I = 5.2e-3, P = 100;
+    ModelBuilder b;
+    b.Material(1, E).Section(1, A, I).Node(1, 0, 0).Node(2, 6, 0).Member(1, 1, 2);
+    b.model().members[1].rigidI = b.model().members[1].rigidJ = 0.5f;
+    b.model().rigidZoneSwitch = 1;
+    b.Support(1, 1, kSupportFixed).Support(1, 2, kSupportFixed);
+    b.Load(1, kLoadConcY, 1, -P, 0, 0.5);
+    PrepareMemberLoads(b.model());
+    Analyse999(Results(), b.model());
+
+    ZonedFrame f;
+    f.x = {0, 0.5, 6};
+    f.y = {0, 0, 0};
+    f.fixed = {true, false, true};
+    const double ea = static_cast<float>(E) * static_cast<float>(A);
+    const double ei = static_cast<float>(E) * static_cast<float>(I);
+    f.bars = {{0, 1, ea, ei, 0.5, 0}, {1, 2, ea, ei, 0, 0.5}};
+    std::vector<long double> load(9, 0);
+    load[4] = -P;
+    const std::vector<long double> u = f.Solve(load);
+    const std::vector<long double> zone = f.EndForces(0, u), span = f.EndForces(1, u);
+    // Shear and sagging moment at s from the I end of a bar under the end
+    // forces on it (V_i up, M_i anticlockwise): V_i and V_i s - M_i, the
+    // signs the program writes.
+    for (const double near : {0.25, 1.0, 3.0, 5.0, 5.75}) {
+        const int k = PointAt(Results(), 1, near);
+        const double at = Results().member[1].pointPos[k];
+        const bool inZone = at < 0.5;
+        const std::vector<long double>& e = inZone ? zone : span;
+        const double s = inZone ? at : at - 0.5;
+        const double shear = static_cast<double>(e[1]);
+        const double moment = static_cast<double>(e[1] * s - e[2]);
+        EXPECT_NEAR(Value(Results(), 1, 1, k, kQtyS), shear, 0.01) << at;
+        EXPECT_NEAR(Value(Results(), 1, 1, k, kQtyM), moment, 1e-4 * P) << at;
+        EXPECT_NEAR(Value(Results(), 1, 1, k, kQtyN), 0, 1e-6) << at;
     }
 }
 
