@@ -336,6 +336,7 @@ struct Builder {
                      FormatStr("<剛域>%d-%s"_sj.c_str(), user.members[t].no, side).c_str());
         const int k = FindMaterialIndex(user, user.members[t].materialNo);
         if (k > 0) m.materialNo = stiffBase + k;
+        m.zonePiece = 1;
     }
 };
 

@@ -357,6 +357,7 @@ FastCaseSolver::Outcome FastCaseSolver::SolveCaseProfile(const FrameModel& model
         if (work.map[i] >= 0) ++kept;
     work.keptCount = kept;
     if (kept == 0) return Outcome::kSolved;
+    if (SlidesFreely(model, caseIndex, work.map.data(), n)) return Outcome::kSingular;
     // A very soft system is the dense solver's, scaled, even where the
     // profile's own pivots would pass: the two ways must give one answer.
     for (int i = 0; i < n; ++i) {

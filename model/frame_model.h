@@ -100,7 +100,9 @@ struct FrameMember {
     // Derived by PrepareMemberLoads.
     float length;  // m
     float angle;   // rad, i-to-j direction against the X axis
-    std::int32_t reserved2;
+    // 1 on the piece of a rigid zone in the expanded analysis copy; 0
+    // everywhere else (never read from or written to a file).
+    std::int32_t zonePiece;
 };
 
 struct GouikiRecord {

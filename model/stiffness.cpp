@@ -94,6 +94,32 @@ void MemberCosSin(double angle, double& c, double& s) {
     s = Round9(std::sin(angle));
 }
 
+namespace {
+
+// A rigid zone shorter than this is given the shear give of one this long:
+// below it the zone's 12 E I / L^3 (100 times the member's E) outgrows the
+// members beside it by more than doubles keep (1e12 at 1 mm on a 3 m
+// column), the joint's stiffness is lost to round-off (a portal's sway
+// 5e-4 off) and a sound frame can be refused as singular. What the zone
+// gives way then, some 1e-8 of what a 10 m member does (1e-5 of a 1 m
+// one), stays below the round-off its stiffness cost.
+constexpr double kShortZone = 0.1;
+
+// The shear term phi of a Timoshenko beam for the piece in table slot m of
+// length L: 0 for a member and a zone of kShortZone or more (whose
+// stiffness stays as it was, bit for bit), (kShortZone / L)^3 - 1 for a
+// shorter zone, so that its deflection under a force at its end, L^3 (1 +
+// phi) / 3 E I, is that of a zone kShortZone long and the frame is solved
+// as exactly as with one. Its rotation under a moment and its axial
+// stiffness are left as they are (of the short zone).
+double ZoneShear(const FrameMember& m, double L) {
+    if (m.zonePiece != 1 || L >= kShortZone) return 0;
+    const double r = kShortZone / L;
+    return r * r * r - 1;
+}
+
+}  // namespace
+
 void MemberStiffness(const FrameModel& model, int memberIndex, double k[6][6]) {
     for (int i = 0; i < 6; ++i)
         for (int j = 0; j < 6; ++j) k[i][j] = 0;
@@ -106,38 +132,44 @@ void MemberStiffness(const FrameModel& model, int memberIndex, double k[6][6]) {
     k[0][3] = k[3][0] = -ea;
     const double ei = e * inertia;
     const double L2 = L * L, L3 = L2 * L;
+    // With phi = 0 every division by d below is by 1: exact, the
+    // Euler-Bernoulli terms unchanged.
+    const double phi = ZoneShear(m, L);
+    const double d = 1 + phi, d1 = 1 + phi / 4;
+    const double near = phi == 0 ? 4 * ei / L : (4 * ei / L + phi * ei / L) / d;
+    const double far = phi == 0 ? 2 * ei / L : (2 * ei / L - phi * ei / L) / d;
     // Local order: 0 u_i, 1 v_i, 2 theta_i, 3 u_j, 4 v_j, 5 theta_j.
     auto set = [&](int i, int j, double v) { k[i][j] = k[j][i] = v; };
     // Wide enough for any pair a damaged file gives: those outside 0 and 1
     // make a bar, never an overflow.
     switch (2 * static_cast<std::int64_t>(m.endJ) + m.endI) {
         case 0:
-            set(1, 1, 12 * ei / L3);
-            set(1, 2, 6 * ei / L2);
-            set(1, 4, -12 * ei / L3);
-            set(1, 5, 6 * ei / L2);
-            set(2, 2, 4 * ei / L);
-            set(2, 4, -6 * ei / L2);
-            set(2, 5, 2 * ei / L);
-            set(4, 4, 12 * ei / L3);
-            set(4, 5, -6 * ei / L2);
-            set(5, 5, 4 * ei / L);
+            set(1, 1, 12 * ei / L3 / d);
+            set(1, 2, 6 * ei / L2 / d);
+            set(1, 4, -12 * ei / L3 / d);
+            set(1, 5, 6 * ei / L2 / d);
+            set(2, 2, near);
+            set(2, 4, -6 * ei / L2 / d);
+            set(2, 5, far);
+            set(4, 4, 12 * ei / L3 / d);
+            set(4, 5, -6 * ei / L2 / d);
+            set(5, 5, near);
             break;
         case 1:  // pin at I: the theta_i row and column stay zero
-            set(1, 1, 3 * ei / L3);
-            set(1, 4, -3 * ei / L3);
-            set(1, 5, 3 * ei / L2);
-            set(4, 4, 3 * ei / L3);
-            set(4, 5, -3 * ei / L2);
-            set(5, 5, 3 * ei / L);
+            set(1, 1, 3 * ei / L3 / d1);
+            set(1, 4, -3 * ei / L3 / d1);
+            set(1, 5, 3 * ei / L2 / d1);
+            set(4, 4, 3 * ei / L3 / d1);
+            set(4, 5, -3 * ei / L2 / d1);
+            set(5, 5, 3 * ei / L / d1);
             break;
         case 2:  // pin at J: the theta_j row and column stay zero
-            set(1, 1, 3 * ei / L3);
-            set(1, 2, 3 * ei / L2);
-            set(1, 4, -3 * ei / L3);
-            set(2, 2, 3 * ei / L);
-            set(2, 4, -3 * ei / L2);
-            set(4, 4, 3 * ei / L3);
+            set(1, 1, 3 * ei / L3 / d1);
+            set(1, 2, 3 * ei / L2 / d1);
+            set(1, 4, -3 * ei / L3 / d1);
+            set(2, 2, 3 * ei / L / d1);
+            set(2, 4, -3 * ei / L2 / d1);
+            set(4, 4, 3 * ei / L3 / d1);
             break;
         default:  // both pinned (or an unknown pair): a bar
             break;
@@ -294,6 +326,30 @@ void ApplyRestraints(const FrameModel& model, int caseIndex, int* map) {
     }
 }
 
+bool SlidesFreely(const FrameModel& model, int caseIndex, const int* map, int n) {
+    bool held[2] = {false, false};
+    const int suptNo = model.loadCases[caseIndex].suptCaseNo;
+    const int caseCount = CheckedCount(model.supportCaseCount, kMaxSupportCases);
+    for (int sc = 1; sc <= caseCount; ++sc) {
+        const SuptCase& supt = model.supportCases[sc];
+        if (supt.no != suptNo) continue;
+        const int entries = CheckedCount(supt.count, kMaxSupportEntries);
+        for (int e = 1; e <= entries; ++e) {
+            const SuptEntry& entry = supt.entries[e];
+            if (FindNodeIndex(model, entry.nodeNo) == 0) continue;
+            bool rigid[3];
+            RestrainedDirections(entry, rigid);
+            const bool spring = entry.code == kSupportSpring || entry.code == kSupportMemberSpring;
+            const float kxy = entry.code == kSupportMemberSpring ? entry.reserved[0] : 0.0f;
+            held[0] = held[0] || rigid[0] || (spring && (entry.kx > 0 || kxy != 0));
+            held[1] = held[1] || rigid[1] || (spring && (entry.ky > 0 || kxy != 0));
+        }
+    }
+    for (int i = 0; i < n; ++i)
+        if (map[i] >= 0 && i % 3 < 2 && !held[i % 3]) return true;
+    return false;
+}
+
 void AssembleStiffness(const FrameModel& model, int caseIndex, StiffnessWork& work) {
     if (caseIndex < 1 || caseIndex > CheckedCount(model.loadCaseCount, kMaxLoadCases)) return;
     const LoadCase& lc = model.loadCases[caseIndex];
@@ -328,6 +384,7 @@ bool SolveLoadCase(const FrameModel& model, int caseIndex, StiffnessWork& work) 
         if (work.map[i] >= 0) ++kept;
     work.keptCount = kept;
     if (kept == 0) return true;
+    if (SlidesFreely(model, caseIndex, work.map.data(), n)) return false;
     const std::size_t kn = static_cast<std::size_t>(kept);
     auto compact = [&] {
         std::size_t r = 0;

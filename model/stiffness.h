@@ -102,6 +102,15 @@ void AssembleLoads(const FrameModel& model, int caseIndex, StiffnessWork& work);
 // for a spring support (code 5) each direction whose constant is negative.
 void ApplyRestraints(const FrameModel& model, int caseIndex, int* map);
 
+// True when a kept degree of freedom (map[i] >= 0, n of them) moves along
+// x, or along y, and no support or spring of load case `caseIndex` (table
+// slot, checked by the caller) holds the frame in that direction: the
+// frame can slide away as a whole. Its members' forces cancel exactly
+// under the slide, so the elimination leaves a pivot of round-off, which
+// next to members whose stiffnesses lie 1e13 apart can pass for
+// stiffness (a frame on rollers moved 3.5e9 m and was called solved).
+bool SlidesFreely(const FrameModel& model, int caseIndex, const int* map, int n);
+
 // The directions (x, y, rotation) a support entry holds rigidly.
 void RestrainedDirections(const SuptEntry& entry, bool held[3]);
 

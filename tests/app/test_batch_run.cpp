@@ -298,12 +298,16 @@ TEST(BatchRun, BadInputGivesItsExitCodeAndMessage) {
 }
 
 TEST(BatchRun, FailuresAfterValidationGiveExitCodeThree) {
-    for (const bool portal : {false, true}) {
+    for (const int kind : {0, 1, 2}) {
         // A pinned cantilever is a mechanism: the case is singular. So is
         // the portal pinned at every member end (its sway pivot is the
-        // round-off of EA/L, and it used to move by 1e16 mm with exit 0).
+        // round-off of EA/L, and it used to move by 1e16 mm with exit 0),
+        // and the portal standing on two rollers, free to slide.
+        const bool portal = kind > 0;
         auto m = Portal();
-        if (portal) {
+        if (kind == 2) {
+            for (int e = 1; e <= 2; ++e) m->supportCases[1].entries[e].code = kSupportRollerY;
+        } else if (portal) {
             for (int k = 1; k <= 3; ++k) m->members[k].endI = m->members[k].endJ = 1;
             m->supportCases[1].entries[2].code = kSupportPin;
         } else {
@@ -314,7 +318,9 @@ TEST(BatchRun, FailuresAfterValidationGiveExitCodeThree) {
             m->loadCases[1].loads[1] = {kLoadNodal, 2, 0, 30, 0, 0, 0, 0, 0, 0, {}};
             m->nodeCount = 2;
         }
-        const fs::path dir = FreshDir(portal ? "singular_portal" : "singular");
+        const fs::path dir = FreshDir(kind == 2 ? "sliding_portal"
+                                      : portal  ? "singular_portal"
+                                                : "singular");
         const fs::path data = WriteModel(*m, dir, "s.$O1");
         const RunResult r = RunVextor({"/BATCH", data.string()}, dir);
         EXPECT_EQ(r.code, 3) << r.err;

@@ -416,16 +416,18 @@ TEST(EngineProperties, SoundFramesSolveAndMechanismsAreRefused) {
         {
             ModelBuilder b = GridFrame(rng, w, h, 3, false, false);
             FrameModel& m = b.model();
-            // Rigid zones from 5 cm to a fifth of a member at either end
-            // (a zone of 1 mm on a member of I 0.7 m4 is a piece of 12 EI /
-            // L^3 2e19, beyond what doubles hold beside the rest), and soil
-            // of any stiffness under some members, across and along them.
+            // Rigid zones from 1 mm to a fifth of a member at either end,
+            // evenly over the decades, and soil of any stiffness under
+            // some members, across and along them.
             PrepareMemberLoads(m);
             m.rigidZoneSwitch = 1;
+            auto zone = [&](double length) {
+                return static_cast<float>(
+                    std::pow(10, U(-3, std::log10(std::max(0.002, 0.2 * length)))));
+            };
             for (int t = 1; t <= m.memberCount; ++t) {
-                const double zone = std::max(0.05, 0.2 * m.members[t].length);
-                if (I(0, 3) == 0) m.members[t].rigidI = static_cast<float>(U(0.05, zone));
-                if (I(0, 3) == 0) m.members[t].rigidJ = static_cast<float>(U(0.05, zone));
+                if (I(0, 3) == 0) m.members[t].rigidI = zone(m.members[t].length);
+                if (I(0, 3) == 0) m.members[t].rigidJ = zone(m.members[t].length);
                 if (I(0, 5) == 0 && m.springCaseCount < 2)
                     b.Spring(1, m.members[t].no, std::pow(10, U(-1, 6)),
                              I(0, 1) ? 0 : std::pow(10, U(-1, 5)));
@@ -445,17 +447,22 @@ TEST(EngineProperties, SoundFramesSolveAndMechanismsAreRefused) {
             EXPECT_EQ("", run.warnings) << what << " (sound)";
             // Float reactions 40 m and more from the origin, and the float
             // ends of rigid zones, keep some 1e-5.
-            if (run.warnings.empty() && m.springCaseCount == 0)
+            if (run.warnings.empty() && m.springCaseCount == 0) {
+                SCOPED_TRACE(what);
                 ExpectEquilibrium(b.model(), *run.r, 1e-4);
+            }
         }
         // Mechanisms: pinned bars without a brace on pinned bases; a frame
-        // on one pin; a frame on rollers that all let it slide. Their
-        // members' stiffnesses differ by a decade either way: with three, a
-        // sliding pivot can be 4e-13 of its diagonal, where a stiff member
-        // on a soft one of a sound frame leaves 4e-12, and no test on the
-        // pivots tells them apart.
-        for (int kind = 0; kind < 3; ++kind) {
-            ModelBuilder b = GridFrame(rng, w, h, 1, kind == 0, false);
+        // on one pin; a frame on rollers that all let it slide, its
+        // members' stiffnesses a decade either way apart, and again with
+        // three decades as the sound frames have: its sliding pivot can
+        // then be 4e-13 of its diagonal, where a stiff member on a soft one
+        // of a sound frame leaves 4e-12, and no test on the pivots alone
+        // tells them apart.
+        std::mt19937 slide(static_cast<unsigned>(trial));
+        for (int kind = 0; kind < 4; ++kind) {
+            ModelBuilder b = kind < 3 ? GridFrame(rng, w, h, 1, kind == 0, false)
+                                      : GridFrame(slide, w, h, 3, false, false);
             if (kind == 0) {
                 for (int i = 0; i <= w; ++i) b.Support(1, i + 1, kSupportPin);
             } else if (kind == 1) {

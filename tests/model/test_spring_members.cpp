@@ -18,6 +18,7 @@
 #include "model/progress.h"
 #include "model_builder.h"
 #include "platform/sjis_literal.h"
+#include "zoned_frame.h"
 
 namespace {
 
@@ -172,6 +173,51 @@ TEST(SpringMembers, ALoadOnAJointOfPiecesKeepsItsOwnJump) {
     }
 }
 
+// 100 kN exactly at the end of a 0.5 m zone of a fixed-fixed 6 m beam
+// with zones at both ends: the zone carries the load's jump of shear, the
+// part between the zones only the little shear the far zone's stiffness
+// leaves (-0.03 kN, where the load's jump spread along the member gave
+// 27.25), and the moment of an independent solution of the same beam as
+// two members meeting under the load.
+TEST(SpringMembers, ALoadOnAZoneEndGivesTheShearOfAnIndependentSolution) {
+    const double E = 2.5e7, A = 0.25, I = 5.2e-3, P = 100;
+    ModelBuilder b;
+    b.Material(1, E).Section(1, A, I).Node(1, 0, 0).Node(2, 6, 0).Member(1, 1, 2);
+    b.model().members[1].rigidI = b.model().members[1].rigidJ = 0.5f;
+    b.model().rigidZoneSwitch = 1;
+    b.Support(1, 1, kSupportFixed).Support(1, 2, kSupportFixed);
+    b.Load(1, kLoadConcY, 1, -P, 0, 0.5);
+    PrepareMemberLoads(b.model());
+    Analyse999(Results(), b.model());
+
+    ZonedFrame f;
+    f.x = {0, 0.5, 6};
+    f.y = {0, 0, 0};
+    f.fixed = {true, false, true};
+    const double ea = static_cast<float>(E) * static_cast<float>(A);
+    const double ei = static_cast<float>(E) * static_cast<float>(I);
+    f.bars = {{0, 1, ea, ei, 0.5, 0}, {1, 2, ea, ei, 0, 0.5}};
+    std::vector<long double> load(9, 0);
+    load[4] = -P;
+    const std::vector<long double> u = f.Solve(load);
+    const std::vector<long double> zone = f.EndForces(0, u), span = f.EndForces(1, u);
+    // Shear and sagging moment at s from the I end of a bar under the end
+    // forces on it (V_i up, M_i anticlockwise): V_i and V_i s - M_i, the
+    // signs the program writes.
+    for (const double near : {0.25, 1.0, 3.0, 5.0, 5.75}) {
+        const int k = PointAt(Results(), 1, near);
+        const double at = Results().member[1].pointPos[k];
+        const bool inZone = at < 0.5;
+        const std::vector<long double>& e = inZone ? zone : span;
+        const double s = inZone ? at : at - 0.5;
+        const double shear = static_cast<double>(e[1]);
+        const double moment = static_cast<double>(e[1] * s - e[2]);
+        EXPECT_NEAR(Value(Results(), 1, 1, k, kQtyS), shear, 0.01) << at;
+        EXPECT_NEAR(Value(Results(), 1, 1, k, kQtyM), moment, 1e-4 * P) << at;
+        EXPECT_NEAR(Value(Results(), 1, 1, k, kQtyN), 0, 1e-6) << at;
+    }
+}
+
 // A rigid zone's piece starts at a whole millimetre, the piece before it
 // ends at the member's length less the zone: on a member 5.0865 m long with
 // a 0.143 m zone, 0.5 mm apart. A concentrated load there was in neither
@@ -233,6 +279,27 @@ TEST(SpringMembers, ZonesOnSpringsCarryTheirSoil) {
     // with the member.
     const double s0 = Value(Reference(), 1, 1, 1, kQtyS);
     EXPECT_NEAR(Value(Results(), 1, 1, 1, kQtyS), s0, 0.01 * std::fabs(s0));
+}
+
+// A foundation beam stiff enough to stay straight (EI 2e9 kN m2 over 8 m
+// of soil kv 3e4 kN/m2 bends by some 2e-3 mm), with 0.6 m zones at both
+// ends, under 500 kN at its left end and 300 kN at its right: by statics
+// alone the soil's pressure is linear along the whole length, zones
+// included, kv L w0 = 800 and kv theta L^3 / 12 = 500 x 4 - 300 x 4, so
+// the ends settle by w0 -/+ 4 theta: 5.833 and 0.833 mm. Soil lumped at
+// the zones' inner ends would leave 6 % of the soil's resistance to
+// turning out and the ends 0.15 mm further apart.
+TEST(SpringMembers, AStiffBeamWithZonesSettlesAsStaticsSays) {
+    const double L = 8, kv = 3e4;
+    ModelBuilder b = SpringBeam(0, 0, L, 0, kv, 0, 2e7, 100);
+    b.model().members[1].rigidI = b.model().members[1].rigidJ = 0.6f;
+    b.model().rigidZoneSwitch = 1;
+    b.NodalLoad(1, 1, 0, -500).NodalLoad(1, 2, 0, -300).Support(1, 1, kSupportRollerX);
+    PrepareMemberLoads(b.model());
+    Analyse999(Results(), b.model());
+    const double w0 = -800 / (kv * L), theta = (500 * 4 - 300 * 4) * 12 / (kv * L * L * L);
+    EXPECT_NEAR(Results().block[1].nodes[1].dy, (w0 - 4 * theta) * 1000, 0.01);
+    EXPECT_NEAR(Results().block[1].nodes[2].dy, (w0 + 4 * theta) * 1000, 0.01);
 }
 
 TEST(SpringMembers, AMemberOfOnePieceCarriesItsSoil) {
