@@ -70,6 +70,8 @@ int WriteRecords(const std::string& out, FrameModel& model, const FrameResults* 
     TFmPriPrev window;
     window.Compose = [&] { return BuildCalculationReport(model, results, nullptr); };
     window.FormShow(nullptr);
+    // Figures not shown yet are drawn now, as a print of every page would.
+    PoolCompleteAll();
     std::ofstream f(out, std::ios::binary);
     for (int page = 0; page <= PoolLastPage(); ++page) {
         const PoolPage& p = PagePool.pages[page];

@@ -7,6 +7,7 @@
 #include "platform/qt/dialogs.h"
 #include "platform/qt/printer.h"
 #include "platform/sjis_literal.h"
+#include "report/page_pool.h"
 #include "report/report_cover.h"
 #include "report/report_template.h"
 
@@ -180,7 +181,11 @@ void TFmPriPrev::FormShow(const void* sender) {
     {
         TWaitCursor wait;
         BeginPreview(kRecordWidth, kRecordHeight);
+        // The figures are drawn as their pages are first shown or printed:
+        // the first page shows without waiting for every figure's values.
+        PoolDeferring = true;
         bodyPages_ = std::max(0, Compose ? Compose() : BuildCalculationReport());
+        PoolDeferring = false;
         contentsPages_ = BuildContentsPages(this);
     }
     ShowNotes();
@@ -439,3 +444,5 @@ TFmPriPrev& FmPriPrev() {
 }
 
 void ShowPrintPreview() { FmPriPrev().FormShow(nullptr); }
+
+void FinishPreviewFigures() { PoolCompleteAll(); }
