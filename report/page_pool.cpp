@@ -138,6 +138,10 @@ void PoolCompleteAll() {
 
 int PoolPendingDrawings() { return pendingCount; }
 
+void PoolDropDeferred() {
+    for (int n = 0; n < kPoolPageCount; ++n) DropPending(n);
+}
+
 namespace {}  // namespace
 
 // ---------------------------------------------------------------------------
@@ -171,7 +175,7 @@ std::uint32_t* PoolAddRecord(int bytes) {
 }
 
 void PoolClear() {
-    for (int n = 0; n < kPoolPageCount; ++n) DropPending(n);
+    PoolDropDeferred();
     PagePool.highest = 0;
     for (PoolPage& p : PagePool.pages) p.used = 0;
     PagePool.overflowed = false;

@@ -100,6 +100,9 @@ void PoolCompletePage(int n);
 void PoolCompleteAll();
 // Drawings kept and not yet made, over all pages.
 int PoolPendingDrawings();
+// Forgets every drawing kept, for a report nobody will read again: its
+// pages stay without them.
+void PoolDropDeferred();
 
 // --- Drawing operations ---
 void PoolSetFont(TCanvas* canvas, int heightPx, int widthPx, int angleTenths, int style);

@@ -438,11 +438,23 @@ void TFmPriPrev::BtnPrintHanniClick() {
 
 // --- entry points ---------------------------------------------------------
 
+namespace {
+TFmPriPrev* previewWindow = nullptr;
+}
+
 TFmPriPrev& FmPriPrev() {
-    static TFmPriPrev* window = new TFmPriPrev;  // lives for the run
-    return *window;
+    if (!previewWindow) previewWindow = new TFmPriPrev;  // lives for the run
+    return *previewWindow;
 }
 
 void ShowPrintPreview() { FmPriPrev().FormShow(nullptr); }
 
-void FinishPreviewFigures() { PoolCompleteAll(); }
+void FinishPreviewFigures() {
+    if (PoolPendingDrawings() == 0) return;
+    // A closed preview composes its report afresh when it opens again: the
+    // figures it never showed are not drawn for nothing.
+    if (previewWindow && previewWindow->Form.Visible())
+        PoolCompleteAll();
+    else
+        PoolDropDeferred();
+}

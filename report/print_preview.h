@@ -139,7 +139,9 @@ std::vector<int> PrintRangePageList(int firstBodyPage, int lastBodyPage, int con
 TFmPriPrev& FmPriPrev();
 // The print command of the main and RC windows: composes and shows.
 void ShowPrintPreview();
-// Draws every figure of the preview's report still waiting for its page,
-// from the results as they are now: called before the results change, so
-// that no figure drawn later shows other results than the report's tables.
+// Called before the results change: while the preview is open, draws every
+// figure of its report still waiting for its page, from the results as
+// they still are, so that no figure drawn later shows other results than
+// the report's tables; when it is closed, forgets them (it composes again
+// when it opens).
 void FinishPreviewFigures();
