@@ -377,6 +377,12 @@ double PrintLoadSection(double y, FrameModel& model) {
     bool first = true;
     for (int c = 1; c <= cases; ++c) {
         if (model.loadCases[c].count <= 0) continue;
+        // A case past the pool's last page keeps none of its pages; its
+        // figure's scale is still set, as the model's other cases have it.
+        if (ReportPastPool()) {
+            model.loadCases[c].maxLoad = static_cast<float>(LoadScale(model.loadCases[c]));
+            continue;
+        }
         y = PrintLoadCase(y, model, c, first);
         first = false;
     }

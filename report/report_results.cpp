@@ -61,6 +61,9 @@ void PrintResultSection(const FrameResults& results, const FrameModel& model) {
     for (int k = 1; k <= combos; ++k) {
         const int b = ComboBlockIndex(results, k);
         if (!ValidBlock(results, b)) break;
+        // Combinations past the pool's last page would be composed for
+        // nothing: none of their pages is kept.
+        if (ReportPastPool()) break;
         if (k > 1) NewReportPage();
         y = 11.52;
         SetFontMm(kBaseTextHeight, 0, 0, 0);

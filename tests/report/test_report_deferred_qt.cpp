@@ -111,9 +111,13 @@ TEST(ReportDeferredFigures, ACutReportMatchesAndDropsFiguresPastThePool) {
         lc.loads[1].qI = lc.loads[1].qJ = -1.0f - c;
         lc.count = kMaxLoads;
     }
+    for (int c = 1; c <= 30; ++c) b.model().loadCases[c].maxLoad = 0;
     ComposeReport(b.model(), nullptr, nullptr);
     ASSERT_TRUE(PoolOverflowed());
     const PoolWords eager = RawPages();
+    // Cases past the cut are not composed, yet each keeps the scale of its
+    // figure, its largest load, as the cases composed do.
+    for (int c = 1; c <= 30; ++c) EXPECT_EQ(b.model().loadCases[c].maxLoad, 1.0f + c) << c;
     ComposeDeferred(b.model(), nullptr);
     ASSERT_TRUE(PoolOverflowed());
     EXPECT_GT(PoolPendingDrawings(), 0);
