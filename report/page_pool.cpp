@@ -136,6 +136,15 @@ void PoolCompleteAll() {
     for (int n = 0; n < kPoolPageCount && pendingCount > 0; ++n) PoolCompletePage(n);
 }
 
+bool PoolCompleteNextPage() {
+    for (int n = 0; n < kPoolPageCount && pendingCount > 0; ++n)
+        if (!pending[n].empty()) {
+            PoolCompletePage(n);
+            return true;
+        }
+    return false;
+}
+
 int PoolPendingDrawings() { return pendingCount; }
 
 void PoolDropDeferred() {

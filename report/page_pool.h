@@ -98,6 +98,9 @@ void PoolDeferRecords(std::function<void()> draw);
 void PoolCompletePage(int n);
 // The same for every page.
 void PoolCompleteAll();
+// Makes the drawings of the first page that has any; false when no page
+// has any.
+bool PoolCompleteNextPage();
 // Drawings kept and not yet made, over all pages.
 int PoolPendingDrawings();
 // Forgets every drawing kept, for a report nobody will read again: its

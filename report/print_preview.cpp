@@ -113,6 +113,10 @@ TFmPriPrev::TFmPriPrev() : printer_(std::make_unique<TPrinter>()) {
     Image1->SetBounds(0, 0, kMaxViewWidth, kMaxViewHeight);
     Image1->Picture().SetSize(kMaxViewWidth, kMaxViewHeight);
 
+    // A tick draws one page's figures (tens of ms): the window stays
+    // responsive between them.
+    figureTimer_.SetInterval(20);
+    figureTimer_.OnTimer = [this] { FigureTimerTick(); };
     SetResizeHandler(*Panel2, [this] { Panel2Resize(); });
     SetWheelHandler(*Panel2, [this](int delta) { FormMouseWheel(delta); });
     Form.OnShow = [this] { FormShow(this); };
@@ -120,6 +124,8 @@ TFmPriPrev::TFmPriPrev() : printer_(std::make_unique<TPrinter>()) {
 
 TFmPriPrev::~TFmPriPrev() {
     // The controls' events call back into this object: silence them first.
+    figureTimer_.SetEnabled(false);
+    figureTimer_.OnTimer = nullptr;
     ScrollBar1->OnChange = nullptr;
     ListJump->OnClick = nullptr;
     ListJump->OnDrawItem = nullptr;
@@ -188,6 +194,7 @@ void TFmPriPrev::FormShow(const void* sender) {
         PoolDeferring = false;
         contentsPages_ = BuildContentsPages(this);
     }
+    figureTimer_.SetEnabled(PoolPendingDrawings() > 0);
     ShowNotes();
     // The pool now holds another report: nothing cached may be shown again.
     InvalidateSlots(kSlotInvalid);
@@ -200,6 +207,11 @@ void TFmPriPrev::FormShow(const void* sender) {
         Panel2Resize();
     else
         RenderView();
+}
+
+void TFmPriPrev::FigureTimerTick() {
+    // A closed preview composes afresh when it opens again.
+    if (!Form.Visible() || !PoolCompleteNextPage()) figureTimer_.SetEnabled(false);
 }
 
 void TFmPriPrev::ShowNotes() {

@@ -58,6 +58,9 @@ class TFmPriPrev : public ContentsJumpList {
     void BtnPrintAllClick();
     void BtnPrintCurrentClick();
     void BtnPrintHanniClick();
+    // While the window shows, draws the figures of one page that still owes
+    // them, a page a tick, so that printing finds them drawn.
+    void FigureTimerTick();
 
     // --- ContentsJumpList ---
     int TopIndex() const override;
@@ -124,6 +127,7 @@ class TFmPriPrev : public ContentsJumpList {
     bool rendering_ = false;
     CacheSlot slots_[2];
     std::unique_ptr<TPrinter> printer_;
+    TTimer figureTimer_;
     std::vector<int> lastPrinted_;
 };
 
