@@ -116,7 +116,13 @@ int main(int argc, char** argv) {
     if (records) return WriteRecords(argv[2], *model, results);
 
     TFmPriPrev window;
-    window.Compose = [&] { return BuildCalculationReport(*model, results, nullptr); };
+    double body = 1e9;
+    window.Compose = [&] {
+        const auto t0 = std::chrono::steady_clock::now();
+        const int pages = BuildCalculationReport(*model, results, nullptr);
+        body = std::min(body, Seconds(t0));
+        return pages;
+    };
     window.Form.SetBounds(0, 0, 1000, 800);
     const std::string pdf = "/tmp/vextor_bench_report/report.pdf";
     SetPrintDialogHook([&](TPrinter& printer) {
@@ -150,6 +156,7 @@ int main(int argc, char** argv) {
     std::printf("report of %s: %d pages (%d contents, %d body)\n", file.c_str(), pages,
                 window.ContentsPageCount(), window.BodyPageCount());
     std::printf("  compose + first preview page  %8.3f s\n", show);
+    std::printf("    of which composing the body  %8.3f s\n", body);
     std::printf("  one page on (4 wheel notches)  %8.3f s\n", scroll);
     struct stat st {};
     const long long bytes = stat(pdf.c_str(), &st) == 0 ? static_cast<long long>(st.st_size) : -1;
