@@ -151,8 +151,6 @@ void PoolDropDeferred() {
     for (int n = 0; n < kPoolPageCount; ++n) DropPending(n);
 }
 
-namespace {}  // namespace
-
 // ---------------------------------------------------------------------------
 // Pool management
 

@@ -189,9 +189,15 @@ void TFmPriPrev::FormShow(const void* sender) {
         BeginPreview(kRecordWidth, kRecordHeight);
         // The figures are drawn as their pages are first shown or printed:
         // the first page shows without waiting for every figure's values.
-        PoolDeferring = true;
-        bodyPages_ = std::max(0, Compose ? Compose() : BuildCalculationReport());
-        PoolDeferring = false;
+        // Off again however the composing ends, an exception included.
+        struct Deferring {
+            Deferring() { PoolDeferring = true; }
+            ~Deferring() { PoolDeferring = false; }
+        };
+        {
+            const Deferring deferring;
+            bodyPages_ = std::max(0, Compose ? Compose() : BuildCalculationReport());
+        }
         contentsPages_ = BuildContentsPages(this);
     }
     figureTimer_.SetEnabled(PoolPendingDrawings() > 0);
