@@ -446,7 +446,13 @@ TEST(PreviewCompose, FiguresOfPagesNotShownAreDrawnWhileTheWindowWaits) {
 
     w.FormShow(nullptr);
     ASSERT_EQ(w.BodyPageCount(), pages);
-    EXPECT_GT(PoolPendingDrawings(), 0);
+    const int left = PoolPendingDrawings();
+    EXPECT_GT(left, 0);
+    // The combination's heading, the last row, leads to its diagrams: the
+    // page shown draws its own before the timer gets to it.
+    w.ListJump->ClickItem(w.ListJump->Count() - 1);
+    EXPECT_LT(PoolPendingDrawings(), left);
+    Grab(w, "preview_diagram_page.png");
     for (int i = 0; i < 250 && PoolPendingDrawings() > 0; ++i) {
         QTest::qWait(20);
         ProcessMessages();
