@@ -63,6 +63,7 @@ void TFmMain::SetCaptionFor(const std::string& fileName) {
 
 void TFmMain::DiscardResults() {
     BtnPrint->SetEnabled(false);
+    FinishPreviewFigures();
     ClearFrameResults(*ResultData);
     ClearSpringSegmentCount();
 }
@@ -433,6 +434,7 @@ void TFmMain::CalcExecClick(CalcSender sender) {
     const std::string sdkFile = sender == CalcSender::CalcSDK ? ExternalEngineDataFile() : "";
     if (sender == CalcSender::CalcSDK && sdkFile.empty())
         EngineMessage("外部計算の作業フォルダーを作れません."_sj);
+    FinishPreviewFigures();
     bool ok = sender == CalcSender::CalcSDK
                   ? !sdkFile.empty() && CalculateWithExternalEngine(*ResultData, sdkFile, *copy)
                   : RunFrameAnalysis(*ResultData, *copy, false, false, 20, &report);

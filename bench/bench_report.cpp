@@ -3,7 +3,8 @@
 // command does, then times
 //   - composing the report and showing the preview's first page,
 //   - scrolling the preview one page on,
-//   - printing every page into a PDF file,
+//   - printing every page into a PDF file (drawing on the way the figures
+//     the preview left for their pages), and again with every figure drawn,
 // and prints the page count, each time (best of the repeats), the core
 // count and the load average.
 //
@@ -70,6 +71,8 @@ int WriteRecords(const std::string& out, FrameModel& model, const FrameResults* 
     TFmPriPrev window;
     window.Compose = [&] { return BuildCalculationReport(model, results, nullptr); };
     window.FormShow(nullptr);
+    // Figures not shown yet are drawn now, as a print of every page would.
+    PoolCompleteAll();
     std::ofstream f(out, std::ios::binary);
     for (int page = 0; page <= PoolLastPage(); ++page) {
         const PoolPage& p = PagePool.pages[page];
@@ -113,19 +116,27 @@ int main(int argc, char** argv) {
     if (records) return WriteRecords(argv[2], *model, results);
 
     TFmPriPrev window;
-    window.Compose = [&] { return BuildCalculationReport(*model, results, nullptr); };
+    double body = 1e9;
+    window.Compose = [&] {
+        const auto t0 = std::chrono::steady_clock::now();
+        const int pages = BuildCalculationReport(*model, results, nullptr);
+        body = std::min(body, Seconds(t0));
+        return pages;
+    };
     window.Form.SetBounds(0, 0, 1000, 800);
     const std::string pdf = "/tmp/vextor_bench_report/report.pdf";
     SetPrintDialogHook([&](TPrinter& printer) {
         printer.SetPdfFile(pdf);
         return true;
     });
-    double show = 1e9, scroll = 1e9, print = 1e9;
+    double show = 1e9, scroll = 1e9, print = 1e9, again = 1e9;
+    int waiting = 0;
     for (int r = 0; r < repeats; ++r) {
         auto t0 = std::chrono::steady_clock::now();
         window.FormShow(nullptr);
         ProcessMessages();
         show = std::min(show, Seconds(t0));
+        waiting = PoolPendingDrawings();
         t0 = std::chrono::steady_clock::now();
         window.FormMouseWheel(-120);
         window.FormMouseWheel(-120);
@@ -136,15 +147,22 @@ int main(int argc, char** argv) {
         t0 = std::chrono::steady_clock::now();
         window.BtnPrintAllClick();
         print = std::min(print, Seconds(t0));
+        // The same again: every figure is drawn by now.
+        t0 = std::chrono::steady_clock::now();
+        window.BtnPrintAllClick();
+        again = std::min(again, Seconds(t0));
     }
     const int pages = 1 + window.ContentsPageCount() + window.BodyPageCount();
     std::printf("report of %s: %d pages (%d contents, %d body)\n", file.c_str(), pages,
                 window.ContentsPageCount(), window.BodyPageCount());
     std::printf("  compose + first preview page  %8.3f s\n", show);
+    std::printf("    of which composing the body  %8.3f s\n", body);
     std::printf("  one page on (4 wheel notches)  %8.3f s\n", scroll);
     struct stat st {};
     const long long bytes = stat(pdf.c_str(), &st) == 0 ? static_cast<long long>(st.st_size) : -1;
     std::printf("  PDF of every page              %8.3f s  (%lld bytes)\n", print, bytes);
+    std::printf("    with %d figures and notes drawn on the way, left by the preview\n", waiting);
+    std::printf("  the PDF again, figures drawn   %8.3f s\n", again);
     std::printf("  best of %d; %u cores, load average %.2f\n", repeats,
                 std::thread::hardware_concurrency(), LoadAverage());
     return 0;

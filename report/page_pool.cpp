@@ -12,6 +12,7 @@
 
 PagePoolData PagePool;
 bool PoolRecording = false;
+bool PoolDeferring = false;
 
 namespace {
 
@@ -70,7 +71,85 @@ void RecordInts(std::uint32_t op, std::initializer_list<std::int32_t> values) {
 
 bool IsLoneBlank(const std::string& text) { return text == " " || text == "　"_sj; }
 
+// A drawing kept for its page: the word at which its records go.
+struct PendingDrawing {
+    std::size_t offset = 0;
+    std::function<void()> draw;
+};
+
+std::vector<PendingDrawing> pending[kPoolPageCount];
+int pendingCount = 0;
+
+void DropPending(int n) {
+    pendingCount -= static_cast<int>(pending[n].size());
+    pending[n].clear();
+}
+
+// Appends words to the current page as they are (records already made).
+void AppendWords(const std::uint32_t* words, std::size_t count) {
+    PoolPage* page = CurrentPage();
+    if (!page || count == 0) return;
+    PoolReserve(static_cast<int>(count));
+    std::memcpy(page->buffer.data() + page->used, words, count * 4);
+    page->used += static_cast<std::int32_t>(count);
+}
+
 }  // namespace
+
+// ---------------------------------------------------------------------------
+// Deferred drawings
+
+void PoolDeferRecords(std::function<void()> draw) {
+    PoolPage* page = CurrentPage();
+    if (!page || !draw) return;
+    pending[PagePool.current].push_back({static_cast<std::size_t>(page->used), std::move(draw)});
+    ++pendingCount;
+}
+
+void PoolCompletePage(int n) {
+    if (n < 0 || n >= kPoolPageCount || pending[n].empty()) return;
+    std::vector<PendingDrawing> items;
+    items.swap(pending[n]);
+    pendingCount -= static_cast<int>(items.size());
+    PoolPage& page = PagePool.pages[n];
+    const std::vector<std::uint32_t> laid(page.buffer.begin(), page.buffer.begin() + page.used);
+    const std::int32_t current = PagePool.current;
+    const bool recording = PoolRecording, deferring = PoolDeferring;
+    PagePool.current = n;
+    PoolRecording = true;
+    PoolDeferring = false;
+    page.used = 0;
+    std::size_t from = 0;
+    for (PendingDrawing& item : items) {
+        AppendWords(laid.data() + from, item.offset - from);
+        from = item.offset;
+        item.draw();
+        PagePool.current = n;
+    }
+    AppendWords(laid.data() + from, laid.size() - from);
+    PagePool.current = current;
+    PoolRecording = recording;
+    PoolDeferring = deferring;
+}
+
+void PoolCompleteAll() {
+    for (int n = 0; n < kPoolPageCount && pendingCount > 0; ++n) PoolCompletePage(n);
+}
+
+bool PoolCompleteNextPage() {
+    for (int n = 0; n < kPoolPageCount && pendingCount > 0; ++n)
+        if (!pending[n].empty()) {
+            PoolCompletePage(n);
+            return true;
+        }
+    return false;
+}
+
+int PoolPendingDrawings() { return pendingCount; }
+
+void PoolDropDeferred() {
+    for (int n = 0; n < kPoolPageCount; ++n) DropPending(n);
+}
 
 // ---------------------------------------------------------------------------
 // Pool management
@@ -103,6 +182,7 @@ std::uint32_t* PoolAddRecord(int bytes) {
 }
 
 void PoolClear() {
+    PoolDropDeferred();
     PagePool.highest = 0;
     for (PoolPage& p : PagePool.pages) p.used = 0;
     PagePool.overflowed = false;
@@ -118,6 +198,7 @@ void PoolSelectPage(int n) {
     }
     PagePool.current = n;
     PagePool.pages[n].used = 0;
+    DropPending(n);
     if (PagePool.highest < n) PagePool.highest = n;
 }
 
@@ -136,6 +217,7 @@ int PoolLastPage() { return PagePool.highest; }
 int PoolCurrentPage() { return PagePool.current; }
 
 long PoolSize() {
+    PoolCompleteAll();
     long total = 0;
     for (int i = 0; i <= PagePool.highest && i < kPoolPageCount; ++i)
         total += 4L * PagePool.pages[i].used;
@@ -511,6 +593,7 @@ void ReplayPage(TCanvas& canvas, int page, const ReplayMap& m) {
 
 void PlayPoolPage(TBitmap& target, int page, int recordedWidth, int recordedHeight,
                   std::uint32_t background) {
+    PoolCompletePage(page);
     ReplayMap m{};
     m.sx = target.Width() / static_cast<double>(std::max(recordedWidth, 99));
     m.sy = target.Height() / static_cast<double>(std::max(recordedHeight, 99));
@@ -524,6 +607,7 @@ void PlayPoolPage(TBitmap& target, int page, int recordedWidth, int recordedHeig
 
 void PlayPoolPage(TPrinter& target, int page, int recordedWidth, int recordedHeight,
                   std::uint32_t) {
+    PoolCompletePage(page);
     const double ppmX = target.PixelsPerInchX() * 0.0393700787;
     const double ppmY = target.PixelsPerInchY() * 0.0393700787;
     const double offX = target.PhysicalOffsetX() / std::max(ppmX, 1e-9);
@@ -605,6 +689,7 @@ std::string DumpRecord(const RecordView& rec) {
 }  // namespace
 
 std::vector<std::string> DumpPoolPage(int page) {
+    PoolCompletePage(page);
     std::vector<std::string> lines;
     if (page < 0 || page >= kPoolPageCount || page > PagePool.highest) return lines;
     const PoolPage& pg = PagePool.pages[page];
@@ -633,6 +718,7 @@ struct PlacedChar {
 }  // namespace
 
 std::vector<std::string> PoolPageText(int page) {
+    PoolCompletePage(page);
     std::vector<std::string> lines;
     if (page < 0 || page >= kPoolPageCount || page > PagePool.highest) return lines;
     std::vector<PlacedChar> chars;

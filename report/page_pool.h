@@ -9,6 +9,7 @@
 // floats in device pixels of the recording canvas.
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -79,6 +80,32 @@ int PoolCurrentPage();
 // Bytes recorded over pages 0 .. highest.
 long PoolSize();
 bool PoolOverflowed();
+
+// --- Drawings made when their page is first read ---
+// While set, PoolDeferRecords keeps a drawing instead of making it: the pool
+// remembers the place it would have recorded at (the current end of the
+// current page) and makes it when the page is first read (replayed, dumped,
+// listed as text, counted by PoolSize) or completed, splicing its records
+// in at that place, so that the page ends up as if it had been drawn at
+// once. Off by default; the print preview sets it while it composes.
+extern bool PoolDeferring;
+// Keeps `draw` for the current page, or drops it when the current page is
+// not a valid one (its records would be dropped). `draw` must record only
+// onto the current page and bring its own drawing state
+// (G_DrawDeferrable, deferred_drawing.h, does both).
+void PoolDeferRecords(std::function<void()> draw);
+// Makes the drawings kept for page n, in the order they were kept.
+void PoolCompletePage(int n);
+// The same for every page.
+void PoolCompleteAll();
+// Makes the drawings of the first page that has any; false when no page
+// has any.
+bool PoolCompleteNextPage();
+// Drawings kept and not yet made, over all pages.
+int PoolPendingDrawings();
+// Forgets every drawing kept, for a report nobody will read again: its
+// pages stay without them.
+void PoolDropDeferred();
 
 // --- Drawing operations ---
 void PoolSetFont(TCanvas* canvas, int heightPx, int widthPx, int angleTenths, int style);

@@ -7,6 +7,7 @@
 #include "platform/qt/dialogs.h"
 #include "platform/qt/printer.h"
 #include "platform/sjis_literal.h"
+#include "report/page_pool.h"
 #include "report/report_cover.h"
 #include "report/report_template.h"
 
@@ -112,6 +113,10 @@ TFmPriPrev::TFmPriPrev() : printer_(std::make_unique<TPrinter>()) {
     Image1->SetBounds(0, 0, kMaxViewWidth, kMaxViewHeight);
     Image1->Picture().SetSize(kMaxViewWidth, kMaxViewHeight);
 
+    // A tick draws one page's figures (tens of ms): the window stays
+    // responsive between them.
+    figureTimer_.SetInterval(20);
+    figureTimer_.OnTimer = [this] { FigureTimerTick(); };
     SetResizeHandler(*Panel2, [this] { Panel2Resize(); });
     SetWheelHandler(*Panel2, [this](int delta) { FormMouseWheel(delta); });
     Form.OnShow = [this] { FormShow(this); };
@@ -119,6 +124,8 @@ TFmPriPrev::TFmPriPrev() : printer_(std::make_unique<TPrinter>()) {
 
 TFmPriPrev::~TFmPriPrev() {
     // The controls' events call back into this object: silence them first.
+    figureTimer_.SetEnabled(false);
+    figureTimer_.OnTimer = nullptr;
     ScrollBar1->OnChange = nullptr;
     ListJump->OnClick = nullptr;
     ListJump->OnDrawItem = nullptr;
@@ -180,9 +187,20 @@ void TFmPriPrev::FormShow(const void* sender) {
     {
         TWaitCursor wait;
         BeginPreview(kRecordWidth, kRecordHeight);
-        bodyPages_ = std::max(0, Compose ? Compose() : BuildCalculationReport());
+        // The figures are drawn as their pages are first shown or printed:
+        // the first page shows without waiting for every figure's values.
+        // Off again however the composing ends, an exception included.
+        struct Deferring {
+            Deferring() { PoolDeferring = true; }
+            ~Deferring() { PoolDeferring = false; }
+        };
+        {
+            const Deferring deferring;
+            bodyPages_ = std::max(0, Compose ? Compose() : BuildCalculationReport());
+        }
         contentsPages_ = BuildContentsPages(this);
     }
+    figureTimer_.SetEnabled(PoolPendingDrawings() > 0);
     ShowNotes();
     // The pool now holds another report: nothing cached may be shown again.
     InvalidateSlots(kSlotInvalid);
@@ -195,6 +213,11 @@ void TFmPriPrev::FormShow(const void* sender) {
         Panel2Resize();
     else
         RenderView();
+}
+
+void TFmPriPrev::FigureTimerTick() {
+    // A closed preview composes afresh when it opens again.
+    if (!Form.Visible() || !PoolCompleteNextPage()) figureTimer_.SetEnabled(false);
 }
 
 void TFmPriPrev::ShowNotes() {
@@ -433,9 +456,23 @@ void TFmPriPrev::BtnPrintHanniClick() {
 
 // --- entry points ---------------------------------------------------------
 
+namespace {
+TFmPriPrev* previewWindow = nullptr;
+}
+
 TFmPriPrev& FmPriPrev() {
-    static TFmPriPrev* window = new TFmPriPrev;  // lives for the run
-    return *window;
+    if (!previewWindow) previewWindow = new TFmPriPrev;  // lives for the run
+    return *previewWindow;
 }
 
 void ShowPrintPreview() { FmPriPrev().FormShow(nullptr); }
+
+void FinishPreviewFigures() {
+    if (PoolPendingDrawings() == 0) return;
+    // A closed preview composes its report afresh when it opens again: the
+    // figures it never showed are not drawn for nothing.
+    if (previewWindow && previewWindow->Form.Visible())
+        PoolCompleteAll();
+    else
+        PoolDropDeferred();
+}

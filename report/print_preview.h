@@ -58,6 +58,9 @@ class TFmPriPrev : public ContentsJumpList {
     void BtnPrintAllClick();
     void BtnPrintCurrentClick();
     void BtnPrintHanniClick();
+    // While the window shows, draws the figures of one page that still owes
+    // them, a page a tick, so that printing finds them drawn.
+    void FigureTimerTick();
 
     // --- ContentsJumpList ---
     int TopIndex() const override;
@@ -124,6 +127,7 @@ class TFmPriPrev : public ContentsJumpList {
     bool rendering_ = false;
     CacheSlot slots_[2];
     std::unique_ptr<TPrinter> printer_;
+    TTimer figureTimer_;
     std::vector<int> lastPrinted_;
 };
 
@@ -139,3 +143,9 @@ std::vector<int> PrintRangePageList(int firstBodyPage, int lastBodyPage, int con
 TFmPriPrev& FmPriPrev();
 // The print command of the main and RC windows: composes and shows.
 void ShowPrintPreview();
+// Called before the results change: while the preview is open, draws every
+// figure of its report still waiting for its page, from the results as
+// they still are, so that no figure drawn later shows other results than
+// the report's tables; when it is closed, forgets them (it composes again
+// when it opens).
+void FinishPreviewFigures();

@@ -113,6 +113,8 @@ bool PageHasRoom(double y, double h) {
     return y + h < bottom;
 }
 
+bool ReportPastPool() { return PoolCurrentPage() >= kPoolPageCount; }
+
 void ComputeReportExtents(const FrameModel& model) {
     ReportExtents = ReportExtentsData{};
     const int count = CheckedCount(model.memberCount, kMaxMembers);

@@ -68,6 +68,9 @@ void PrintReportCutNote();
 void NewReportPage();
 // True when h mm more still fit below y on a body page.
 bool PageHasRoom(double y, double h);
+// True once the report has run past the pool's last page: nothing it draws
+// from then on is kept (the cut note says so), so the long chapters stop.
+bool ReportPastPool();
 void ComputeReportExtents(const FrameModel& model);
 // Fits ReportExtents into the paper box (x1, top) - (x2, bottom), mm, with
 // world y pointing up and the aspect kept.

@@ -10,6 +10,8 @@
 #include "app/figure_structure.h"
 #include "model/frame_model.h"
 #include "report/graphics.h"
+#include "report/page_pool.h"
+#include "report/report_run.h"
 #include "report/text_draw.h"
 
 namespace {
@@ -25,12 +27,13 @@ void DrawStructureLines(const FrameModel& model) {
 
 }  // namespace
 
-void DrawReportLoadFigure(const FrameModel& model, int loadCaseIndex) {
+void DrawReportLoadFigure(const FrameModel& model, int loadCaseIndex, float maxLoad) {
     DrawStructureLines(model);
     // The load figure may rewrite the case it draws (its maxLoad floor), so
     // it works on a copy; the report's model stays as it is.
     std::unique_ptr<FrameModel> copy = NewFrameModelRecord();
     CopyFrameModel(*copy, model);
+    copy->loadCases[loadCaseIndex].maxLoad = maxLoad;
     SetTextColor(kBlack);
     // The supports first: the load values keep off their glyphs.
     const LoadCase& lc = copy->loadCases[loadCaseIndex];
@@ -51,4 +54,14 @@ void DrawReportDiagram(const FrameResults& results, const FrameModel& model, int
 double ReportDiagramReach(const FrameResults& results) {
     // The largest ordinate is drawn this far from its member (scale 1).
     return DiagramScaleLength(results);
+}
+
+std::shared_ptr<const FrameModel> ReportFigureModel(const FrameModel& model) {
+    if (!PoolDeferring) return std::shared_ptr<const FrameModel>(&model, [](const FrameModel*) {});
+    if (!ReportRun.figureModel) {
+        std::shared_ptr<FrameModel> copy = NewFrameModelRecord();
+        CopyFrameModel(*copy, model);
+        ReportRun.figureModel = std::move(copy);
+    }
+    return ReportRun.figureModel;
 }

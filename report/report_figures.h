@@ -4,6 +4,7 @@
 // structure figure's own drawing units, so the pages show what the screen
 // shows.
 #pragma once
+#include <memory>
 
 struct FrameModel;
 struct FrameResults;
@@ -13,9 +14,10 @@ enum ReportDiagram : int { kReportDiagramM = 0, kReportDiagramS = 1, kReportDiag
 
 // Draws, in the current world window (world y up, metres), the members in
 // black, the loads of load case `loadCaseIndex` (table slot) at scale
-// factor 1.0, the supports of its support case and the springs of its
-// spring case (texts 2.5 mm high). The model is left as it was.
-void DrawReportLoadFigure(const FrameModel& model, int loadCaseIndex);
+// factor 1.0 with its largest load taken as maxLoad, the supports of its
+// support case and the springs of its spring case (texts 2.5 mm high). The
+// model is left as it was.
+void DrawReportLoadFigure(const FrameModel& model, int loadCaseIndex, float maxLoad);
 // Draws the members in black and the diagram of `quantity` for result
 // block `block` (scale factor 1, values labelled).
 void DrawReportDiagram(const FrameResults& results, const FrameModel& model, int block,
@@ -23,3 +25,9 @@ void DrawReportDiagram(const FrameResults& results, const FrameModel& model, int
 // World length (m) the diagrams reach beyond the members at most, so that
 // the figure leaves room for them.
 double ReportDiagramReach(const FrameResults& results);
+
+// The model a report figure draws from. While figures wait for their pages
+// (PoolDeferring), a copy made once per report at its first figure, so that
+// what the user changes while the preview is open never reaches a figure
+// drawn later; otherwise `model` itself (not owned).
+std::shared_ptr<const FrameModel> ReportFigureModel(const FrameModel& model);

@@ -3,6 +3,7 @@
 // and the case totals.
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include <vector>
 
 #include "model/frame_model.h"
@@ -10,6 +11,7 @@
 #include "platform/assertions.h"
 #include "platform/sjis_literal.h"
 #include "report/annotation.h"
+#include "report/deferred_drawing.h"
 #include "report/figure_labels.h"
 #include "report/graphics.h"
 #include "report/report_cover.h"
@@ -271,8 +273,7 @@ double PrintLoadGroup(double y, const LoadCase& lc, int group) {
 // 20 mm outside it, labelled with the overall height and width (m).
 constexpr double kDimensionArrowMm = 2.0;
 
-void DrawExtentDimensions() {
-    const ReportExtentsData& e = ReportExtents;
+void DrawExtentDimensions(const ReportExtentsData& e) {
     const double k = std::fabs(MmLenToWorldX(1.0));
     G_SetLineColor(0);
     G_SetLineWidth(1);
@@ -329,20 +330,29 @@ double PrintLoadCase(double y, FrameModel& model, int c, bool first) {
     if (lc.baneCaseNo != 0) PutNumber(lc.baneCaseNo);
     // 3. The load figure.
     y += 11.52;
-    lc.maxLoad = static_cast<float>(LoadScale(lc));
+    const float maxLoad = static_cast<float>(LoadScale(lc));
+    lc.maxLoad = maxLoad;
     GraphicsState saved;
     G_SaveState(saved);
     FitReportExtents(50, y + 15, 130, y + 65);
-    // The load values of one figure keep clear of each other.
-    BeginFigureLabels();
-    DrawReportLoadFigure(model, c);
-    const int leftOut = EndFigureLabels();
-    DrawExtentDimensions();
+    // The figure and its note may be drawn when the page is first shown.
+    const std::shared_ptr<const FrameModel> figureModel = ReportFigureModel(model);
+    const auto leftOut = std::make_shared<int>(0);
+    const ReportExtentsData extents = ReportExtents;
+    G_DrawDeferrable([figureModel, c, maxLoad, leftOut, extents] {
+        // The load values of one figure keep clear of each other.
+        BeginFigureLabels();
+        DrawReportLoadFigure(*figureModel, c, maxLoad);
+        *leftOut = EndFigureLabels();
+        DrawExtentDimensions(extents);
+    });
     G_RestoreState(saved);
     G_SetLineWidth(1);
     G_SetLineColor(0);
     SetFontMm(kBaseTextHeight, 0, 0, 1);
-    if (leftOut > 0) PrintTextLine(100, y + 5, LeftOutNote(leftOut) + "（値は表に記載）"_sj);
+    G_DrawDeferrable([leftOut, y] {
+        if (*leftOut > 0) PrintTextLine(100, y + 5, LeftOutNote(*leftOut) + "（値は表に記載）"_sj);
+    });
     y += 90;
     // 4. Load tables.
     for (int group : {kGroupDistributed, kGroupTemperature, kGroupConcentrated, kGroupNodal})
@@ -367,6 +377,12 @@ double PrintLoadSection(double y, FrameModel& model) {
     bool first = true;
     for (int c = 1; c <= cases; ++c) {
         if (model.loadCases[c].count <= 0) continue;
+        // A case past the pool's last page keeps none of its pages; its
+        // figure's scale is still set, as the model's other cases have it.
+        if (ReportPastPool()) {
+            model.loadCases[c].maxLoad = static_cast<float>(LoadScale(model.loadCases[c]));
+            continue;
+        }
         y = PrintLoadCase(y, model, c, first);
         first = false;
     }

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <memory>
 #include <vector>
 
 #include "model/frame_model.h"
@@ -13,6 +14,7 @@
 #include "model/text_helpers.h"
 #include "platform/assertions.h"
 #include "platform/sjis_literal.h"
+#include "report/deferred_drawing.h"
 #include "report/figure_labels.h"
 #include "report/graphics.h"
 #include "report/report_cover.h"
@@ -59,6 +61,9 @@ void PrintResultSection(const FrameResults& results, const FrameModel& model) {
     for (int k = 1; k <= combos; ++k) {
         const int b = ComboBlockIndex(results, k);
         if (!ValidBlock(results, b)) break;
+        // Combinations past the pool's last page would be composed for
+        // nothing: none of their pages is kept.
+        if (ReportPastPool()) break;
         if (k > 1) NewReportPage();
         y = 11.52;
         SetFontMm(kBaseTextHeight, 0, 0, 0);
@@ -202,17 +207,27 @@ double PrintForceDiagrams(double y, const FrameResults& results, const FrameMode
         GraphicsState saved;
         G_SaveState(saved);
         FitDiagramWindow(y, ReportDiagramReach(results));
-        // The values of one diagram keep clear of each other.
-        BeginFigureLabels();
-        DrawReportDiagram(results, model, block, static_cast<ReportDiagram>(q));
-        const int leftOut = EndFigureLabels();
+        // The diagram and its note may be drawn when the page is first
+        // shown; the results stay as they are until then (FinishReportFigures).
+        const std::shared_ptr<const FrameModel> figureModel = ReportFigureModel(model);
+        const auto leftOut = std::make_shared<int>(0);
+        const FrameResults* drawn = &results;
+        G_DrawDeferrable([drawn, figureModel, block, q, leftOut] {
+            // The values of one diagram keep clear of each other.
+            BeginFigureLabels();
+            DrawReportDiagram(*drawn, *figureModel, block, static_cast<ReportDiagram>(q));
+            *leftOut = EndFigureLabels();
+        });
         G_RestoreState(saved);
         G_SetLineColor(0);
         G_SetLineWidth(1);
         SetFontMm(kBaseTextHeight, 0, 0, 1);
         // Values with no free place in the figure are in the table below;
         // the title line says how many the figure leaves to it.
-        if (leftOut > 0) PrintTextLine(100, y + 5, LeftOutNote(leftOut) + "（値は表に記載）"_sj);
+        G_DrawDeferrable([leftOut, y] {
+            if (*leftOut > 0)
+                PrintTextLine(100, y + 5, LeftOutNote(*leftOut) + "（値は表に記載）"_sj);
+        });
         y += kDiagramHeight;
     }
     // 2. The members' forces at their points.

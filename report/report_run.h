@@ -20,6 +20,7 @@
 // switches, which the print commands set before the run starts.
 #pragma once
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "platform/string_list.h"
@@ -31,6 +32,8 @@ struct ReportExtentsData {
     double minX = 1e99, minY = 1e99, maxX = -1e99, maxY = -1e99;
 };
 
+struct FrameModel;
+
 struct ReportRunState {
     HeadingCountersData headingCounters;
     TStringList headingList;
@@ -41,6 +44,9 @@ struct ReportRunState {
     int pageNumber = 0;  // the number last given to PrintPageFooter
     ReportExtentsData extents;
     std::string previewNotes[2];
+    // The copy of the model that figures drawn later draw from
+    // (ReportFigureModel, report_figures.h).
+    std::shared_ptr<const FrameModel> figureModel;
 };
 
 extern ReportRunState ReportRun;

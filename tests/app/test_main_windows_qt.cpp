@@ -33,6 +33,7 @@
 #include "report/page_pool.h"
 #include "report/print_preview.h"
 #include "report/report_cover.h"
+#include "report/report_template.h"
 
 namespace {
 
@@ -86,6 +87,59 @@ class MainWindowsTest : public MainWindowTest {
 };
 
 }  // namespace
+
+namespace {
+
+// The records of pool pages first .. last as they stand.
+std::vector<std::vector<std::uint32_t>> PoolWords(int first, int last) {
+    std::vector<std::vector<std::uint32_t>> pages;
+    for (int n = first; n <= last; ++n)
+        pages.emplace_back(PagePool.pages[n].buffer.begin(),
+                           PagePool.pages[n].buffer.begin() + PagePool.pages[n].used);
+    return pages;
+}
+
+}  // namespace
+
+TEST_F(MainWindowsTest, AnEditWhileThePreviewIsOpenLeavesItsFiguresAsComposed) {
+    TFmMain& w = Open(CopyExample("portal.$O1"));
+    ClickButton(U("自動保存"_sj));
+    ClickButton(U("計算実行"_sj));
+    ASSERT_GT(ResultData->memberCount, 0);
+    // The body pages with every figure drawn at once, as the print command
+    // composes them (the RC check left out).
+    ReportChapters = {true, false};
+    BeginPreview(1800, 2700);
+    const int bodyPages = BuildCalculationReport();
+    PoolRecording = false;
+    const auto eager = PoolWords(11, 10 + bodyPages);
+
+    w.Show();
+    ClickMiddle(w.BtnPrint->Widget());
+    TFmPriPrev& p = FmPriPrev();
+    ASSERT_TRUE(p.Form.Visible());
+    ASSERT_EQ(p.BodyPageCount(), bodyPages);
+    // The pages not shown yet owe their figures.
+    EXPECT_GT(PoolPendingDrawings(), 0);
+    // An edit drops the results; the open preview's figures are drawn from
+    // them first, and its pages are those composed at once.
+    ClickTab(TFmMain::kTabPoint);
+    Type(kSgPoint, 2, 2, "0.25");
+    EXPECT_EQ(ResultData->memberCount, 0);
+    EXPECT_EQ(PoolPendingDrawings(), 0);
+    EXPECT_TRUE(PoolWords(11, 10 + bodyPages) == eager);
+
+    // A closed preview composes again when it opens: its waiting figures
+    // are forgotten, not drawn, when the results go.
+    ClickButton(U("計算実行"_sj));
+    ClickMiddle(w.BtnPrint->Widget());
+    EXPECT_GT(PoolPendingDrawings(), 0);
+    HideForm(p.Form);
+    ClickTab(TFmMain::kTabPoint);
+    Type(kSgPoint, 2, 2, "0.5");
+    EXPECT_EQ(ResultData->memberCount, 0);
+    EXPECT_EQ(PoolPendingDrawings(), 0);
+}
 
 TEST_F(MainWindowsTest, PrintAfterACalculationShowsTheComposedReport) {
     TFmMain& w = Open(CopyExample("portal.$O1"));

@@ -22,8 +22,10 @@
 #include "platform/qt/dialogs.h"
 #include "platform/qt/printer.h"
 #include "platform/sjis_literal.h"
+#include "report/page_pool.h"
 #include "report/print_preview.h"
 #include "report/report_cover.h"
+#include "report/report_template.h"
 #include "tests/analysed_example.h"
 #include "tests/case_output.h"
 #include "tests/file_size_limit.h"
@@ -418,4 +420,47 @@ TEST(PreviewCompose, ANewReportDropsTheCachedPagesAndShowsItsNotes) {
     w.Compose = compose;
     w.FormShow(nullptr);
     EXPECT_FALSE(w.LblNote->Visible());
+}
+
+TEST(PreviewCompose, FiguresOfPagesNotShownAreDrawnWhileTheWindowWaits) {
+    TFmPriPrev& w = Window();
+    // The report with every figure drawn at once.
+    BeginPreview(1800, 2700);
+    const int pages = BuildCalculationReport(*PortalData().model, PortalData().results, nullptr);
+    PoolRecording = false;
+    std::vector<std::vector<std::uint32_t>> eager;
+    for (int n = 11; n <= 10 + pages; ++n)
+        eager.emplace_back(PagePool.pages[n].buffer.begin(),
+                           PagePool.pages[n].buffer.begin() + PagePool.pages[n].used);
+
+    // A hidden preview leaves them: it composes again when it opens.
+    w.FormShow(nullptr);
+    const int waiting = PoolPendingDrawings();
+    EXPECT_GT(waiting, 0);
+    HideForm(w.Form);
+    for (int i = 0; i < 10; ++i) {
+        QTest::qWait(30);
+        ProcessMessages();
+    }
+    EXPECT_EQ(PoolPendingDrawings(), waiting);
+
+    w.FormShow(nullptr);
+    ASSERT_EQ(w.BodyPageCount(), pages);
+    const int left = PoolPendingDrawings();
+    EXPECT_GT(left, 0);
+    // The combination's heading, the last row, leads to its diagrams: the
+    // page shown draws its own before the timer gets to it.
+    w.ListJump->ClickItem(w.ListJump->Count() - 1);
+    EXPECT_LT(PoolPendingDrawings(), left);
+    Grab(w, "preview_diagram_page.png");
+    for (int i = 0; i < 250 && PoolPendingDrawings() > 0; ++i) {
+        QTest::qWait(20);
+        ProcessMessages();
+    }
+    EXPECT_EQ(PoolPendingDrawings(), 0);
+    for (int n = 11; n <= 10 + pages; ++n)
+        EXPECT_TRUE(std::vector<std::uint32_t>(
+                        PagePool.pages[n].buffer.begin(),
+                        PagePool.pages[n].buffer.begin() + PagePool.pages[n].used) == eager[n - 11])
+            << "pool page " << n;
 }
