@@ -5,6 +5,7 @@
 
 #include "model/text_helpers.h"
 #include "platform/qt/dialogs.h"
+#include "platform/qt/memo.h"
 #include "platform/qt/printer.h"
 #include "platform/sjis_literal.h"
 #include "report/report_cover.h"
@@ -433,9 +434,17 @@ void TFmPriPrev::BtnPrintHanniClick() {
 
 // --- entry points ---------------------------------------------------------
 
+namespace {
+TFmPriPrev* madePreview = nullptr;  // set once the window exists
+}  // namespace
+
 TFmPriPrev& FmPriPrev() {
-    static TFmPriPrev* window = new TFmPriPrev;  // lives for the run
+    static TFmPriPrev* window = madePreview = new TFmPriPrev;  // lives for the run
     return *window;
 }
 
 void ShowPrintPreview() { FmPriPrev().FormShow(nullptr); }
+
+void HidePrintPreview() {
+    if (madePreview && madePreview->Form.Visible()) HideForm(madePreview->Form);
+}

@@ -139,3 +139,7 @@ std::vector<int> PrintRangePageList(int firstBodyPage, int lastBodyPage, int con
 TFmPriPrev& FmPriPrev();
 // The print command of the main and RC windows: composes and shows.
 void ShowPrintPreview();
+// Takes an open preview off the screen, for when the results it was
+// composed from are dropped: a report of another model must not be printed.
+// Makes no window when there is none yet.
+void HidePrintPreview();

@@ -151,6 +151,39 @@ TEST_F(MainWindowsTest, CommandsThatDropTheResultsDisablePrinting) {
     EXPECT_FALSE(w.BtnPrint->Enabled());
 }
 
+// The preview shows the report of the results it was composed from. When a
+// typed value drops them, or 逐次計算 replaces them, the preview goes off
+// the screen with them: its pages (loads, moments) would be another model's,
+// and could still be printed.
+TEST_F(MainWindowsTest, AnOpenPreviewGoesWithTheResultsItWasComposedFrom) {
+    TFmMain& w = Open(CopyExample("portal.$O1"));
+    ClickButton(U("自動保存"_sj));
+    ClickButton(U("計算実行"_sj));
+    ASSERT_EQ(ResultData->memberCount, 3);
+    w.Show();
+    TFmPriPrev& p = FmPriPrev();
+    ClickMiddle(w.BtnPrint->Widget());
+    ASSERT_TRUE(p.Form.Visible());
+    ClickTab(TFmMain::kTabLoad);
+    Type(kSgLoad2, 4, 1, "-35");
+    ASSERT_EQ(ResultData->memberCount, 0);
+    EXPECT_FALSE(p.Form.Visible());
+
+    ClickButton(U("計算実行"_sj));
+    ClickMiddle(w.BtnPrint->Widget());
+    ASSERT_TRUE(p.Form.Visible());
+    ClickButton(U("逐次計算"_sj));
+    ClickTab(TFmMain::kTabLoad);  // the calculation showed the combinations
+    ClickCell(kSgLoad2, 4, 1);
+    TypeText("-45");
+    // The results come back, of the load as typed; the preview does not.
+    EXPECT_TRUE(WaitFor([] {
+        return ResultData->memberCount == 3 && FrameData->loadCases[1].loads[1].qI == -45.0f;
+    }));
+    EXPECT_FALSE(p.Form.Visible());
+    ClickButton(U("逐次計算"_sj));
+}
+
 TEST_F(MainWindowsTest, ReferenceDrawingBecomesANewUnsavedModelInTheGrids) {
     const std::string file = CopyExample("portal.$O1");
     TFmMain& w = Open(file);
