@@ -276,6 +276,20 @@ bool TFmMain::RefuseEditedCell() {
     return true;
 }
 
+void TFmMain::TakeViewPointDistance(int col, int row) {
+    TStringGrid& g = Grid(kSgView2);
+    const double x = TextToDouble(g.Cells(col, row));
+    const int mi = FindMemberIndex(*FrameData, CurrentSelection.memberFirst);
+    const double len = mi > 0 ? FrameData->members[mi].length : 0.0;
+    const int distCol = ColumnOf(&ViewPointRow::dist);
+    const char* distFormat = ViewPointTable().Column(distCol).format;
+    // A distance from the j end: a negative one, or one typed there.
+    if (col == distCol && x < 0)
+        g.SetCell(distCol, row, FormatCellNumber(distFormat, Round3(len + x)));
+    if (col == ColumnOf(&ViewPointRow::distJ))
+        g.SetCell(distCol, row, FormatCellNumber(distFormat, Round3(len - x)));
+}
+
 void TFmMain::EnterInGrid(GridId id) {
     TStringGrid& g = Grid(id);
     const int col = g.Col(), row = g.Row();
@@ -306,10 +320,7 @@ void TFmMain::EnterInGrid(GridId id) {
             committed = true;
             break;
         case kSgView2: {
-            const int mi = FindMemberIndex(*FrameData, CurrentSelection.memberFirst);
-            const double len = mi > 0 ? FrameData->members[mi].length : 0.0;
             const int distCol = ColumnOf(&ViewPointRow::dist);
-            const char* distFormat = ViewPointTable().Column(distCol).format;
             if (col == distCol && x == 0) {
                 // The "0" only guards an empty cell.
                 const std::string t = text + "0";
@@ -323,11 +334,7 @@ void TFmMain::EnterInGrid(GridId id) {
                 committed = true;
                 break;
             }
-            // A distance from the j end: a negative one, or one typed there.
-            if (col == distCol && x < 0)
-                g.SetCell(distCol, row, FormatCellNumber(distFormat, Round3(len + x)));
-            if (col == ColumnOf(&ViewPointRow::distJ))
-                g.SetCell(distCol, row, FormatCellNumber(distFormat, Round3(len - x)));
+            TakeViewPointDistance(col, row);
             CommitGrids();
             RefreshGrids();
             committed = true;

@@ -545,7 +545,11 @@ void TFmMain::CommitTypedGrids(bool recalculate) {
 }
 
 void TFmMain::CommitGrids() {
-    RefuseEditedCell();
+    // A point's distance left without Enter (Tab, a click elsewhere) is
+    // read as Enter reads it: a negative one or one in the j column was
+    // dropped (the table keeps distances from the i end only).
+    if (!RefuseEditedCell() && typedSinceCommit_ && editedGrid_ == kSgView2)
+        TakeViewPointDistance(editedCol_, editedRow_);
     Grids.CkGoiki = CkGoiki->Checked();
     typedSinceCommit_ = false;
     std::vector<std::pair<int, int>> moved;

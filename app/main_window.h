@@ -208,6 +208,9 @@ class TFmMain : public TForm, public RcWindowHost {
     void DiscardResultsOrRecalculate();
     void CopyViewPoints(int sourceMember);
     void EnterInGrid(GridId id);
+    // A point-of-interest distance typed from the j end (negative, or in
+    // the j column) turned into the distance from the i end the table holds.
+    void TakeViewPointDistance(int col, int row);
     void MoveAfterEnter(GridId id, int col, int row, double x);
     void SetLoadHeaders(int code);
     void SgDrawCell(GridId id, int col, int row, TCanvas& canvas, const TRect& rect);

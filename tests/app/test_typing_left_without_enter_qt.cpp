@@ -20,6 +20,17 @@ struct Story {
     std::function<void()> check;
 };
 
+// The points of interest of member 1 are the one point at dist (m from i).
+void ExpectOnePointOfMember1(float dist) {
+    const FrameModel& m = *FrameData;
+    int found = 0;
+    for (int i = 1; i <= m.view2Count; ++i)
+        if (m.view2[i].memberNo == 1) found = i;
+    ASSERT_GT(found, 0) << "member 1 has no points";
+    ASSERT_EQ(m.view2[found].count, 1);
+    EXPECT_FLOAT_EQ(m.view2[found].dist[1], dist);
+}
+
 }  // namespace
 
 TEST_F(MainWindowTest, WhatIsTypedStaysWhenTheCellIsLeftWithoutEnter) {
@@ -77,6 +88,23 @@ TEST_F(MainWindowTest, WhatIsTypedStaysWhenTheCellIsLeftWithoutEnter) {
              ClickCell(kSgKumi2, 1, 1);
          },
          [] { EXPECT_DOUBLE_EQ(FrameData->combinations[1].factor, 1.5); }},
+        // A point of the left column (4 m) typed from its j end, as a
+        // negative distance, then left with Tab: 1.5 m from j is 2.5 m from i.
+        {"point distance from the j end, Tab", TFmMain::kTabView,
+         [this] {
+             ClickCell(kSgView2, 1, 1);
+             TypeText("-1.5");
+             PressKey(Qt::Key_Tab);
+         },
+         [] { ExpectOnePointOfMember1(2.5f); }},
+        // The same in the j column, left with Down.
+        {"point distance in the j column, Down", TFmMain::kTabView,
+         [this] {
+             ClickCell(kSgView2, 3, 1);
+             TypeText("1");
+             PressKey(Qt::Key_Down);
+         },
+         [] { ExpectOnePointOfMember1(3.0f); }},
     };
     for (const Story& s : stories) {
         SCOPED_TRACE(s.name);
