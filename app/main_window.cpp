@@ -548,8 +548,18 @@ void TFmMain::CommitGrids() {
     // A point's distance left without Enter (Tab, a click elsewhere) is
     // read as Enter reads it: a negative one or one in the j column was
     // dropped (the table keeps distances from the i end only).
-    if (!RefuseEditedCell() && typedSinceCommit_ && editedGrid_ == kSgView2)
-        TakeViewPointDistance(editedCol_, editedRow_);
+    // A copy command ("c3") left so does what Enter does with it, instead of
+    // reading as distance 0, which deleted the point it was typed over.
+    if (!RefuseEditedCell() && typedSinceCommit_ && editedGrid_ == kSgView2) {
+        const std::string text = Grid(kSgView2).Cells(editedCol_, editedRow_);
+        if (editedCol_ == ColumnOf(&ViewPointRow::dist) && !text.empty() &&
+            (text[0] == 'c' || text[0] == 'C')) {
+            CopyViewPoints(TextToInt(text.substr(1, 9)));
+            RefreshGrids();  // the grids show the model again, the copy included
+        } else {
+            TakeViewPointDistance(editedCol_, editedRow_);
+        }
+    }
     Grids.CkGoiki = CkGoiki->Checked();
     typedSinceCommit_ = false;
     std::vector<std::pair<int, int>> moved;

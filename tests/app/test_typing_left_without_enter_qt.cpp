@@ -105,6 +105,29 @@ TEST_F(MainWindowTest, WhatIsTypedStaysWhenTheCellIsLeftWithoutEnter) {
              PressKey(Qt::Key_Down);
          },
          [] { ExpectOnePointOfMember1(3.0f); }},
+        // The copy command typed over a point and left with Tab: the copy
+        // is made (the beam's point 中央 at 3.0 m), as after Enter, and the
+        // point is not read as distance 0 and deleted.
+        {"copy command over a point, Tab", TFmMain::kTabView,
+         [this] {
+             ClickCell(kSgView2, 1, 1);
+             TypeText("1.25");
+             PressEnter();
+             ClickCell(kSgView2, 1, 1);
+             TypeText("c2");
+             PressKey(Qt::Key_Tab);
+         },
+         [] { ExpectOnePointOfMember1(3.0f); }},
+        {"copy command from a member without points, Tab", TFmMain::kTabView,
+         [this] {
+             ClickCell(kSgView2, 1, 1);
+             TypeText("1.25");
+             PressEnter();
+             ClickCell(kSgView2, 1, 1);
+             TypeText("c3");
+             PressKey(Qt::Key_Tab);
+         },
+         [] { ExpectOnePointOfMember1(1.25f); }},
     };
     for (const Story& s : stories) {
         SCOPED_TRACE(s.name);
