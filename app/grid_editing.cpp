@@ -290,6 +290,65 @@ void TFmMain::TakeViewPointDistance(int col, int row) {
         g.SetCell(distCol, row, FormatCellNumber(distFormat, Round3(len - x)));
 }
 
+namespace {
+
+// Rigid directions of a support code, -1 in the stiffness cells.
+void SetSupportCodeCells(TStringGrid& g, int row, int code) {
+    const bool rigidX = code == 1 || code == 3 || code == 4;
+    const bool rigidY = code == 1 || code == 2 || code == 4;
+    g.SetCell(ColumnOf(&SuptEntry::kx), row, rigidX ? "-1" : "0");
+    g.SetCell(ColumnOf(&SuptEntry::ky), row, rigidY ? "-1" : "0");
+    g.SetCell(ColumnOf(&SuptEntry::km), row, code == 4 ? "-1" : "0");
+}
+
+// I of 0: the rectangle 1 m wide whose height is the area.
+void SetRectangleInertia(TStringGrid& g, int row) {
+    const double a = TextToDouble(g.Cells(ColumnOf(&FrameSection::area), row));
+    g.SetCell(ColumnOf(&FrameSection::inertia), row, FormatCellNumber("%11.5e", a * a * a / 12.0));
+}
+
+}  // namespace
+
+void TFmMain::TakeLeftCell() {
+    if (editedGrid_ == kGridCount) return;
+    TStringGrid& g = Grid(editedGrid_);
+    const int col = editedCol_, row = editedRow_;
+    if (row < 1 || row >= g.RowCount() || col < 1 || col >= g.ColCount()) return;
+    const std::string text = g.Cells(col, row);
+    const bool appendRow = row == g.RowCount() - 1;
+    switch (editedGrid_) {
+        case kSgView2:
+            // A copy command does what Enter does with it, instead of
+            // reading as distance 0, which deleted the point it was typed
+            // over.
+            if (col == ColumnOf(&ViewPointRow::dist) && !text.empty() &&
+                (text[0] == 'c' || text[0] == 'C')) {
+                CopyViewPoints(TextToInt(text.substr(1, 9)));
+                RefreshGrids();  // the grids show the model again, the copy included
+            } else {
+                TakeViewPointDistance(col, row);
+            }
+            break;
+        case kSgSupt2:
+            if (col == ColumnOf(&SuptEntry::code) && !appendRow) {
+                if (TextToInt(text) == 0) {
+                    // Code 0 deletes the support.
+                    g.SetCell(kKeyColumn, row, "0");
+                    KeyTyped(g, row);
+                } else {
+                    SetSupportCodeCells(g, row, TextToInt(text));
+                }
+            }
+            break;
+        case kSgSection:
+            if (col == ColumnOf(&FrameSection::inertia) && !text.empty() && TextToDouble(text) == 0)
+                SetRectangleInertia(g, row);
+            break;
+        default:
+            break;
+    }
+}
+
 void TFmMain::EnterInGrid(GridId id) {
     TStringGrid& g = Grid(id);
     const int col = g.Col(), row = g.Row();
@@ -309,10 +368,7 @@ void TFmMain::EnterInGrid(GridId id) {
     switch (id) {
         case kSgSection:
             // I of 0: the rectangle 1 m wide whose height is the area.
-            if (col == ColumnOf(&FrameSection::inertia) && x == 0) {
-                const double a = TextToDouble(g.Cells(ColumnOf(&FrameSection::area), row));
-                g.SetCell(col, row, FormatCellNumber("%11.5e", a * a * a / 12.0));
-            }
+            if (col == ColumnOf(&FrameSection::inertia) && x == 0) SetRectangleInertia(g, row);
             break;
         case kSgMember:
             CommitGrids();
@@ -355,15 +411,8 @@ void TFmMain::EnterInGrid(GridId id) {
                 SetRowQuietly(g, std::min(row, g.RowCount() - 1));
                 return;
             }
-            if (col == ColumnOf(&SuptEntry::code) && !appendRow) {
-                // -1 marks a rigid direction.
-                const int code = TextToInt(text);
-                const bool rigidX = code == 1 || code == 3 || code == 4;
-                const bool rigidY = code == 1 || code == 2 || code == 4;
-                g.SetCell(ColumnOf(&SuptEntry::kx), row, rigidX ? "-1" : "0");
-                g.SetCell(ColumnOf(&SuptEntry::ky), row, rigidY ? "-1" : "0");
-                g.SetCell(ColumnOf(&SuptEntry::km), row, code == 4 ? "-1" : "0");
-            }
+            if (col == ColumnOf(&SuptEntry::code) && !appendRow)
+                SetSupportCodeCells(g, row, TextToInt(text));  // -1 marks a rigid direction
             break;
         case kSgBane2:
             if (CurrentSelection.springCase <= 0 ||

@@ -545,21 +545,9 @@ void TFmMain::CommitTypedGrids(bool recalculate) {
 }
 
 void TFmMain::CommitGrids() {
-    // A point's distance left without Enter (Tab, a click elsewhere) is
-    // read as Enter reads it: a negative one or one in the j column was
-    // dropped (the table keeps distances from the i end only).
-    // A copy command ("c3") left so does what Enter does with it, instead of
-    // reading as distance 0, which deleted the point it was typed over.
-    if (!RefuseEditedCell() && typedSinceCommit_ && editedGrid_ == kSgView2) {
-        const std::string text = Grid(kSgView2).Cells(editedCol_, editedRow_);
-        if (editedCol_ == ColumnOf(&ViewPointRow::dist) && !text.empty() &&
-            (text[0] == 'c' || text[0] == 'C')) {
-            CopyViewPoints(TextToInt(text.substr(1, 9)));
-            RefreshGrids();  // the grids show the model again, the copy included
-        } else {
-            TakeViewPointDistance(editedCol_, editedRow_);
-        }
-    }
+    // A cell left without Enter (Tab, an arrow, a click elsewhere) is read
+    // as Enter reads it.
+    if (!RefuseEditedCell() && typedSinceCommit_) TakeLeftCell();
     Grids.CkGoiki = CkGoiki->Checked();
     typedSinceCommit_ = false;
     std::vector<std::pair<int, int>> moved;

@@ -88,6 +88,46 @@ TEST_F(MainWindowTest, WhatIsTypedStaysWhenTheCellIsLeftWithoutEnter) {
              ClickCell(kSgKumi2, 1, 1);
          },
          [] { EXPECT_DOUBLE_EQ(FrameData->combinations[1].factor, 1.5); }},
+        // The pinned support at node 4 made fixed with its code, left with
+        // Tab: the rotation is held as well, as after Enter (the code said
+        // 固定 while the support stayed a pin).
+        {"support code, Tab", TFmMain::kTabSupt,
+         [this] {
+             ClickCell(kSgSupt1, 1, 1);
+             ClickCell(kSgSupt2, 2, 2);
+             TypeText("4");
+             PressKey(Qt::Key_Tab);
+         },
+         [] {
+             const SuptEntry& e = FrameData->supportCases[1].entries[2];
+             ASSERT_EQ(e.nodeNo, 4);
+             EXPECT_EQ(e.code, 4);
+             EXPECT_FLOAT_EQ(e.kx, -1.0f);
+             EXPECT_FLOAT_EQ(e.ky, -1.0f);
+             EXPECT_FLOAT_EQ(e.km, -1.0f);
+         }},
+        // Code 0 left with Tab deletes the support, as the hint says and
+        // Enter does (it stayed, with its rigid directions, as code 0).
+        {"support code 0, Tab", TFmMain::kTabSupt,
+         [this] {
+             ClickCell(kSgSupt1, 1, 1);
+             ClickCell(kSgSupt2, 2, 2);
+             TypeText("0");
+             PressKey(Qt::Key_Tab);
+         },
+         [] {
+             ASSERT_EQ(FrameData->supportCases[1].count, 1);
+             EXPECT_EQ(FrameData->supportCases[1].entries[1].nodeNo, 1);
+         }},
+        // A section's I of 0 left with Tab: the rectangle 1 m wide whose
+        // height is the area, as after Enter (I = 0.25³/12).
+        {"section I of 0, Tab", TFmMain::kTabSect,
+         [this] {
+             ClickCell(kSgSection, 3, 1);
+             TypeText("0");
+             PressKey(Qt::Key_Tab);
+         },
+         [] { EXPECT_NEAR(FrameData->sections[1].inertia, 0.25 * 0.25 * 0.25 / 12, 1e-8); }},
         // A point of the left column (4 m) typed from its j end, as a
         // negative distance, then left with Tab: 1.5 m from j is 2.5 m from i.
         {"point distance from the j end, Tab", TFmMain::kTabView,
