@@ -344,6 +344,12 @@ void TFmMain::TakeLeftCell() {
             if (col == ColumnOf(&FrameSection::inertia) && !text.empty() && TextToDouble(text) == 0)
                 SetRectangleInertia(g, row);
             break;
+        case kSgMember:
+            // End conditions are 0 (rigid) or 1 (pin).
+            if ((col == ColumnOf(&FrameMember::endI) || col == ColumnOf(&FrameMember::endJ)) &&
+                !text.empty())
+                g.SetCell(col, row, FormatStr("%d", TextToInt(text) & 1));
+            break;
         default:
             break;
     }

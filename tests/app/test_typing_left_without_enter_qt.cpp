@@ -119,6 +119,15 @@ TEST_F(MainWindowTest, WhatIsTypedStaysWhenTheCellIsLeftWithoutEnter) {
              ASSERT_EQ(FrameData->supportCases[1].count, 1);
              EXPECT_EQ(FrameData->supportCases[1].entries[1].nodeNo, 1);
          }},
+        // An end condition other than 0 or 1 left with Tab is its last bit,
+        // as after Enter: 3 is a pin.
+        {"member end condition 3, Tab", TFmMain::kTabPoint,
+         [this] {
+             ClickCell(kSgMember, 6, 1);
+             TypeText("3");
+             PressKey(Qt::Key_Tab);
+         },
+         [] { EXPECT_EQ(FrameData->members[1].endI, 1); }},
         // A section's I of 0 left with Tab: the rectangle 1 m wide whose
         // height is the area, as after Enter (I = 0.25³/12).
         {"section I of 0, Tab", TFmMain::kTabSect,
