@@ -276,6 +276,85 @@ bool TFmMain::RefuseEditedCell() {
     return true;
 }
 
+void TFmMain::TakeViewPointDistance(int col, int row) {
+    TStringGrid& g = Grid(kSgView2);
+    const double x = TextToDouble(g.Cells(col, row));
+    const int mi = FindMemberIndex(*FrameData, CurrentSelection.memberFirst);
+    const double len = mi > 0 ? FrameData->members[mi].length : 0.0;
+    const int distCol = ColumnOf(&ViewPointRow::dist);
+    const char* distFormat = ViewPointTable().Column(distCol).format;
+    // A distance from the j end: a negative one, or one typed there.
+    if (col == distCol && x < 0)
+        g.SetCell(distCol, row, FormatCellNumber(distFormat, Round3(len + x)));
+    if (col == ColumnOf(&ViewPointRow::distJ))
+        g.SetCell(distCol, row, FormatCellNumber(distFormat, Round3(len - x)));
+}
+
+namespace {
+
+// Rigid directions of a support code, -1 in the stiffness cells.
+void SetSupportCodeCells(TStringGrid& g, int row, int code) {
+    const bool rigidX = code == 1 || code == 3 || code == 4;
+    const bool rigidY = code == 1 || code == 2 || code == 4;
+    g.SetCell(ColumnOf(&SuptEntry::kx), row, rigidX ? "-1" : "0");
+    g.SetCell(ColumnOf(&SuptEntry::ky), row, rigidY ? "-1" : "0");
+    g.SetCell(ColumnOf(&SuptEntry::km), row, code == 4 ? "-1" : "0");
+}
+
+// I of 0: the rectangle 1 m wide whose height is the area.
+void SetRectangleInertia(TStringGrid& g, int row) {
+    const double a = TextToDouble(g.Cells(ColumnOf(&FrameSection::area), row));
+    g.SetCell(ColumnOf(&FrameSection::inertia), row, FormatCellNumber("%11.5e", a * a * a / 12.0));
+}
+
+}  // namespace
+
+void TFmMain::TakeLeftCell() {
+    if (editedGrid_ == kGridCount) return;
+    TStringGrid& g = Grid(editedGrid_);
+    const int col = editedCol_, row = editedRow_;
+    if (row < 1 || row >= g.RowCount() || col < 1 || col >= g.ColCount()) return;
+    const std::string text = g.Cells(col, row);
+    const bool appendRow = row == g.RowCount() - 1;
+    switch (editedGrid_) {
+        case kSgView2:
+            // A copy command does what Enter does with it, instead of
+            // reading as distance 0, which deleted the point it was typed
+            // over.
+            if (col == ColumnOf(&ViewPointRow::dist) && !text.empty() &&
+                (text[0] == 'c' || text[0] == 'C')) {
+                CopyViewPoints(TextToInt(text.substr(1, 9)));
+                RefreshGrids();  // the grids show the model again, the copy included
+            } else {
+                TakeViewPointDistance(col, row);
+            }
+            break;
+        case kSgSupt2:
+            if (col == ColumnOf(&SuptEntry::code) && !appendRow) {
+                if (TextToInt(text) == 0) {
+                    // Code 0 deletes the support.
+                    g.SetCell(kKeyColumn, row, "0");
+                    KeyTyped(g, row);
+                } else {
+                    SetSupportCodeCells(g, row, TextToInt(text));
+                }
+            }
+            break;
+        case kSgSection:
+            if (col == ColumnOf(&FrameSection::inertia) && !text.empty() && TextToDouble(text) == 0)
+                SetRectangleInertia(g, row);
+            break;
+        case kSgMember:
+            // End conditions are 0 (rigid) or 1 (pin).
+            if ((col == ColumnOf(&FrameMember::endI) || col == ColumnOf(&FrameMember::endJ)) &&
+                !text.empty())
+                g.SetCell(col, row, FormatStr("%d", TextToInt(text) & 1));
+            break;
+        default:
+            break;
+    }
+}
+
 void TFmMain::EnterInGrid(GridId id) {
     TStringGrid& g = Grid(id);
     const int col = g.Col(), row = g.Row();
@@ -295,10 +374,7 @@ void TFmMain::EnterInGrid(GridId id) {
     switch (id) {
         case kSgSection:
             // I of 0: the rectangle 1 m wide whose height is the area.
-            if (col == ColumnOf(&FrameSection::inertia) && x == 0) {
-                const double a = TextToDouble(g.Cells(ColumnOf(&FrameSection::area), row));
-                g.SetCell(col, row, FormatCellNumber("%11.5e", a * a * a / 12.0));
-            }
+            if (col == ColumnOf(&FrameSection::inertia) && x == 0) SetRectangleInertia(g, row);
             break;
         case kSgMember:
             CommitGrids();
@@ -306,10 +382,7 @@ void TFmMain::EnterInGrid(GridId id) {
             committed = true;
             break;
         case kSgView2: {
-            const int mi = FindMemberIndex(*FrameData, CurrentSelection.memberFirst);
-            const double len = mi > 0 ? FrameData->members[mi].length : 0.0;
             const int distCol = ColumnOf(&ViewPointRow::dist);
-            const char* distFormat = ViewPointTable().Column(distCol).format;
             if (col == distCol && x == 0) {
                 // The "0" only guards an empty cell.
                 const std::string t = text + "0";
@@ -323,11 +396,7 @@ void TFmMain::EnterInGrid(GridId id) {
                 committed = true;
                 break;
             }
-            // A distance from the j end: a negative one, or one typed there.
-            if (col == distCol && x < 0)
-                g.SetCell(distCol, row, FormatCellNumber(distFormat, Round3(len + x)));
-            if (col == ColumnOf(&ViewPointRow::distJ))
-                g.SetCell(distCol, row, FormatCellNumber(distFormat, Round3(len - x)));
+            TakeViewPointDistance(col, row);
             CommitGrids();
             RefreshGrids();
             committed = true;
@@ -348,15 +417,8 @@ void TFmMain::EnterInGrid(GridId id) {
                 SetRowQuietly(g, std::min(row, g.RowCount() - 1));
                 return;
             }
-            if (col == ColumnOf(&SuptEntry::code) && !appendRow) {
-                // -1 marks a rigid direction.
-                const int code = TextToInt(text);
-                const bool rigidX = code == 1 || code == 3 || code == 4;
-                const bool rigidY = code == 1 || code == 2 || code == 4;
-                g.SetCell(ColumnOf(&SuptEntry::kx), row, rigidX ? "-1" : "0");
-                g.SetCell(ColumnOf(&SuptEntry::ky), row, rigidY ? "-1" : "0");
-                g.SetCell(ColumnOf(&SuptEntry::km), row, code == 4 ? "-1" : "0");
-            }
+            if (col == ColumnOf(&SuptEntry::code) && !appendRow)
+                SetSupportCodeCells(g, row, TextToInt(text));  // -1 marks a rigid direction
             break;
         case kSgBane2:
             if (CurrentSelection.springCase <= 0 ||

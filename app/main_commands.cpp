@@ -63,6 +63,8 @@ void TFmMain::SetCaptionFor(const std::string& fileName) {
 
 void TFmMain::DiscardResults() {
     BtnPrint->SetEnabled(false);
+    // An open preview shows the report of these results: it goes with them.
+    HidePrintPreview();
     FinishPreviewFigures();
     ClearFrameResults(*ResultData);
     ClearSpringSegmentCount();

@@ -545,7 +545,9 @@ void TFmMain::CommitTypedGrids(bool recalculate) {
 }
 
 void TFmMain::CommitGrids() {
-    RefuseEditedCell();
+    // A cell left without Enter (Tab, an arrow, a click elsewhere) is read
+    // as Enter reads it.
+    if (!RefuseEditedCell() && typedSinceCommit_) TakeLeftCell();
     Grids.CkGoiki = CkGoiki->Checked();
     typedSinceCommit_ = false;
     std::vector<std::pair<int, int>> moved;

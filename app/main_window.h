@@ -208,6 +208,14 @@ class TFmMain : public TForm, public RcWindowHost {
     void DiscardResultsOrRecalculate();
     void CopyViewPoints(int sourceMember);
     void EnterInGrid(GridId id);
+    // A point-of-interest distance typed from the j end (negative, or in
+    // the j column) turned into the distance from the i end the table holds.
+    void TakeViewPointDistance(int col, int row);
+    // The edited cell, left without Enter, read as Enter reads it: a
+    // point's distance from the j end or copy command, a support's code
+    // (its rigid directions), a section's I of 0 (the rectangle), a
+    // member's end condition (0 or 1).
+    void TakeLeftCell();
     void MoveAfterEnter(GridId id, int col, int row, double x);
     void SetLoadHeaders(int code);
     void SgDrawCell(GridId id, int col, int row, TCanvas& canvas, const TRect& rect);

@@ -5,6 +5,7 @@
 
 #include "model/text_helpers.h"
 #include "platform/qt/dialogs.h"
+#include "platform/qt/memo.h"
 #include "platform/qt/printer.h"
 #include "platform/sjis_literal.h"
 #include "report/page_pool.h"
@@ -475,4 +476,8 @@ void FinishPreviewFigures() {
         PoolCompleteAll();
     else
         PoolDropDeferred();
+}
+
+void HidePrintPreview() {
+    if (previewWindow && previewWindow->Form.Visible()) HideForm(previewWindow->Form);
 }

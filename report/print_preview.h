@@ -149,3 +149,7 @@ void ShowPrintPreview();
 // the report's tables; when it is closed, forgets them (it composes again
 // when it opens).
 void FinishPreviewFigures();
+// Takes an open preview off the screen, for when the results it was
+// composed from are dropped: a report of another model must not be printed.
+// Makes no window when there is none yet.
+void HidePrintPreview();

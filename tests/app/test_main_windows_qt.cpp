@@ -88,57 +88,29 @@ class MainWindowsTest : public MainWindowTest {
 
 }  // namespace
 
-namespace {
-
-// The records of pool pages first .. last as they stand.
-std::vector<std::vector<std::uint32_t>> PoolWords(int first, int last) {
-    std::vector<std::vector<std::uint32_t>> pages;
-    for (int n = first; n <= last; ++n)
-        pages.emplace_back(PagePool.pages[n].buffer.begin(),
-                           PagePool.pages[n].buffer.begin() + PagePool.pages[n].used);
-    return pages;
-}
-
-}  // namespace
-
-TEST_F(MainWindowsTest, AnEditWhileThePreviewIsOpenLeavesItsFiguresAsComposed) {
+// The preview shows the report of the results it was composed from: an
+// edit that drops them takes the preview off the screen, and the figures
+// its pages still owe are forgotten rather than drawn from other results.
+TEST_F(MainWindowsTest, AnEditWhileThePreviewIsOpenClosesItAndForgetsItsFigures) {
     TFmMain& w = Open(CopyExample("portal.$O1"));
     ClickButton(U("自動保存"_sj));
     ClickButton(U("計算実行"_sj));
     ASSERT_GT(ResultData->memberCount, 0);
-    // The body pages with every figure drawn at once, as the print command
-    // composes them (the RC check left out).
-    ReportChapters = {true, false};
-    BeginPreview(1800, 2700);
-    const int bodyPages = BuildCalculationReport();
-    PoolRecording = false;
-    const auto eager = PoolWords(11, 10 + bodyPages);
-
     w.Show();
-    ClickMiddle(w.BtnPrint->Widget());
-    TFmPriPrev& p = FmPriPrev();
-    ASSERT_TRUE(p.Form.Visible());
-    ASSERT_EQ(p.BodyPageCount(), bodyPages);
-    // The pages not shown yet owe their figures.
-    EXPECT_GT(PoolPendingDrawings(), 0);
-    // An edit drops the results; the open preview's figures are drawn from
-    // them first, and its pages are those composed at once.
-    ClickTab(TFmMain::kTabPoint);
-    Type(kSgPoint, 2, 2, "0.25");
-    EXPECT_EQ(ResultData->memberCount, 0);
-    EXPECT_EQ(PoolPendingDrawings(), 0);
-    EXPECT_TRUE(PoolWords(11, 10 + bodyPages) == eager);
-
-    // A closed preview composes again when it opens: its waiting figures
-    // are forgotten, not drawn, when the results go.
-    ClickButton(U("計算実行"_sj));
-    ClickMiddle(w.BtnPrint->Widget());
-    EXPECT_GT(PoolPendingDrawings(), 0);
-    HideForm(p.Form);
-    ClickTab(TFmMain::kTabPoint);
-    Type(kSgPoint, 2, 2, "0.5");
-    EXPECT_EQ(ResultData->memberCount, 0);
-    EXPECT_EQ(PoolPendingDrawings(), 0);
+    for (const bool closedFirst : {false, true}) {
+        ClickMiddle(w.BtnPrint->Widget());
+        TFmPriPrev& p = FmPriPrev();
+        ASSERT_TRUE(p.Form.Visible());
+        // The pages not shown yet owe their figures.
+        EXPECT_GT(PoolPendingDrawings(), 0);
+        if (closedFirst) HideForm(p.Form);
+        ClickTab(TFmMain::kTabPoint);
+        Type(kSgPoint, 2, 2, closedFirst ? "0.5" : "0.25");
+        EXPECT_EQ(ResultData->memberCount, 0);
+        EXPECT_FALSE(p.Form.Visible());
+        EXPECT_EQ(PoolPendingDrawings(), 0);
+        ClickButton(U("計算実行"_sj));
+    }
 }
 
 TEST_F(MainWindowsTest, PrintAfterACalculationShowsTheComposedReport) {
@@ -203,6 +175,39 @@ TEST_F(MainWindowsTest, CommandsThatDropTheResultsDisablePrinting) {
     ClickTab(TFmMain::kTabPoint);
     ClickButton(U("図面参照"_sj));
     EXPECT_FALSE(w.BtnPrint->Enabled());
+}
+
+// The preview shows the report of the results it was composed from. When a
+// typed value drops them, or 逐次計算 replaces them, the preview goes off
+// the screen with them: its pages (loads, moments) would be another model's,
+// and could still be printed.
+TEST_F(MainWindowsTest, AnOpenPreviewGoesWithTheResultsItWasComposedFrom) {
+    TFmMain& w = Open(CopyExample("portal.$O1"));
+    ClickButton(U("自動保存"_sj));
+    ClickButton(U("計算実行"_sj));
+    ASSERT_EQ(ResultData->memberCount, 3);
+    w.Show();
+    TFmPriPrev& p = FmPriPrev();
+    ClickMiddle(w.BtnPrint->Widget());
+    ASSERT_TRUE(p.Form.Visible());
+    ClickTab(TFmMain::kTabLoad);
+    Type(kSgLoad2, 4, 1, "-35");
+    ASSERT_EQ(ResultData->memberCount, 0);
+    EXPECT_FALSE(p.Form.Visible());
+
+    ClickButton(U("計算実行"_sj));
+    ClickMiddle(w.BtnPrint->Widget());
+    ASSERT_TRUE(p.Form.Visible());
+    ClickButton(U("逐次計算"_sj));
+    ClickTab(TFmMain::kTabLoad);  // the calculation showed the combinations
+    ClickCell(kSgLoad2, 4, 1);
+    TypeText("-45");
+    // The results come back, of the load as typed; the preview does not.
+    EXPECT_TRUE(WaitFor([] {
+        return ResultData->memberCount == 3 && FrameData->loadCases[1].loads[1].qI == -45.0f;
+    }));
+    EXPECT_FALSE(p.Form.Visible());
+    ClickButton(U("逐次計算"_sj));
 }
 
 TEST_F(MainWindowsTest, ReferenceDrawingBecomesANewUnsavedModelInTheGrids) {

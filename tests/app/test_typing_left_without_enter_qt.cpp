@@ -20,6 +20,17 @@ struct Story {
     std::function<void()> check;
 };
 
+// The points of interest of member 1 are the one point at dist (m from i).
+void ExpectOnePointOfMember1(float dist) {
+    const FrameModel& m = *FrameData;
+    int found = 0;
+    for (int i = 1; i <= m.view2Count; ++i)
+        if (m.view2[i].memberNo == 1) found = i;
+    ASSERT_GT(found, 0) << "member 1 has no points";
+    ASSERT_EQ(m.view2[found].count, 1);
+    EXPECT_FLOAT_EQ(m.view2[found].dist[1], dist);
+}
+
 }  // namespace
 
 TEST_F(MainWindowTest, WhatIsTypedStaysWhenTheCellIsLeftWithoutEnter) {
@@ -77,6 +88,95 @@ TEST_F(MainWindowTest, WhatIsTypedStaysWhenTheCellIsLeftWithoutEnter) {
              ClickCell(kSgKumi2, 1, 1);
          },
          [] { EXPECT_DOUBLE_EQ(FrameData->combinations[1].factor, 1.5); }},
+        // The pinned support at node 4 made fixed with its code, left with
+        // Tab: the rotation is held as well, as after Enter (the code said
+        // 固定 while the support stayed a pin).
+        {"support code, Tab", TFmMain::kTabSupt,
+         [this] {
+             ClickCell(kSgSupt1, 1, 1);
+             ClickCell(kSgSupt2, 2, 2);
+             TypeText("4");
+             PressKey(Qt::Key_Tab);
+         },
+         [] {
+             const SuptEntry& e = FrameData->supportCases[1].entries[2];
+             ASSERT_EQ(e.nodeNo, 4);
+             EXPECT_EQ(e.code, 4);
+             EXPECT_FLOAT_EQ(e.kx, -1.0f);
+             EXPECT_FLOAT_EQ(e.ky, -1.0f);
+             EXPECT_FLOAT_EQ(e.km, -1.0f);
+         }},
+        // Code 0 left with Tab deletes the support, as the hint says and
+        // Enter does (it stayed, with its rigid directions, as code 0).
+        {"support code 0, Tab", TFmMain::kTabSupt,
+         [this] {
+             ClickCell(kSgSupt1, 1, 1);
+             ClickCell(kSgSupt2, 2, 2);
+             TypeText("0");
+             PressKey(Qt::Key_Tab);
+         },
+         [] {
+             ASSERT_EQ(FrameData->supportCases[1].count, 1);
+             EXPECT_EQ(FrameData->supportCases[1].entries[1].nodeNo, 1);
+         }},
+        // An end condition other than 0 or 1 left with Tab is its last bit,
+        // as after Enter: 3 is a pin.
+        {"member end condition 3, Tab", TFmMain::kTabPoint,
+         [this] {
+             ClickCell(kSgMember, 6, 1);
+             TypeText("3");
+             PressKey(Qt::Key_Tab);
+         },
+         [] { EXPECT_EQ(FrameData->members[1].endI, 1); }},
+        // A section's I of 0 left with Tab: the rectangle 1 m wide whose
+        // height is the area, as after Enter (I = 0.25³/12).
+        {"section I of 0, Tab", TFmMain::kTabSect,
+         [this] {
+             ClickCell(kSgSection, 3, 1);
+             TypeText("0");
+             PressKey(Qt::Key_Tab);
+         },
+         [] { EXPECT_NEAR(FrameData->sections[1].inertia, 0.25 * 0.25 * 0.25 / 12, 1e-8); }},
+        // A point of the left column (4 m) typed from its j end, as a
+        // negative distance, then left with Tab: 1.5 m from j is 2.5 m from i.
+        {"point distance from the j end, Tab", TFmMain::kTabView,
+         [this] {
+             ClickCell(kSgView2, 1, 1);
+             TypeText("-1.5");
+             PressKey(Qt::Key_Tab);
+         },
+         [] { ExpectOnePointOfMember1(2.5f); }},
+        // The same in the j column, left with Down.
+        {"point distance in the j column, Down", TFmMain::kTabView,
+         [this] {
+             ClickCell(kSgView2, 3, 1);
+             TypeText("1");
+             PressKey(Qt::Key_Down);
+         },
+         [] { ExpectOnePointOfMember1(3.0f); }},
+        // The copy command typed over a point and left with Tab: the copy
+        // is made (the beam's point 中央 at 3.0 m), as after Enter, and the
+        // point is not read as distance 0 and deleted.
+        {"copy command over a point, Tab", TFmMain::kTabView,
+         [this] {
+             ClickCell(kSgView2, 1, 1);
+             TypeText("1.25");
+             PressEnter();
+             ClickCell(kSgView2, 1, 1);
+             TypeText("c2");
+             PressKey(Qt::Key_Tab);
+         },
+         [] { ExpectOnePointOfMember1(3.0f); }},
+        {"copy command from a member without points, Tab", TFmMain::kTabView,
+         [this] {
+             ClickCell(kSgView2, 1, 1);
+             TypeText("1.25");
+             PressEnter();
+             ClickCell(kSgView2, 1, 1);
+             TypeText("c3");
+             PressKey(Qt::Key_Tab);
+         },
+         [] { ExpectOnePointOfMember1(1.25f); }},
     };
     for (const Story& s : stories) {
         SCOPED_TRACE(s.name);
