@@ -82,6 +82,8 @@ TfmRCanal::TfmRCanal(RcWindowHost* host) : host_(host) {
 
 void TfmRCanal::MarkModified() {
     if (host_) host_->MarkModified();
+    // An open report of the RC chapter shows the data before this change.
+    if (ReportChapters.rcCheck) HidePrintPreview();
 }
 
 std::string TfmRCanal::DataFileName() const {

@@ -253,6 +253,23 @@ TEST(RcWindow, PrintWithoutResultsWarnsAndPrintsTheRcChapter) {
     ReportChapters = ReportChapterSwitches{};
 }
 
+// The preview shows the RC chapter of the data as they were composed: an
+// edit of the RC data takes it off the screen instead of leaving the old
+// bars there to be printed.
+TEST(RcWindow, AnRcEditClosesThePreviewOfTheRcChapter) {
+    TfmRCanal& w = ShownWindow();
+    TFmPriPrev& preview = FmPriPrev();
+    {
+        Answer answer(mrNo);
+        ClickButton(*w.BtnPrint);
+    }
+    ASSERT_TRUE(preview.Form.Visible());
+    Type(*w.Sg1, 2, 1, "41", [&](char& k) { w.Sg1KeyPress(k); });
+    EXPECT_EQ(RcData->sections[1].k1, 41.0f);
+    EXPECT_FALSE(preview.Form.Visible());
+    ReportChapters = ReportChapterSwitches{};
+}
+
 // Only the number of a section the table holds is taken: one that names
 // no section is refused with a message, not stored to be checked against
 // an empty section.
