@@ -575,3 +575,139 @@ TEST(FigureValues, EveryLoadValueOfAnInclinedMemberIsDrawnWhereThereIsRoom) {
         EXPECT_FALSE(HasRun(runs, "重なる数値"_sj)) << angle;
     }
 }
+
+namespace {
+
+// Shortest distance (px) between two segments, zero where they cross.
+double SegmentDistance(double ax, double ay, double bx, double by, double cx, double cy, double dx,
+                       double dy) {
+    auto cross = [](double ox, double oy, double px, double py, double qx, double qy) {
+        return (px - ox) * (qy - oy) - (py - oy) * (qx - ox);
+    };
+    const double d1 = cross(ax, ay, bx, by, cx, cy), d2 = cross(ax, ay, bx, by, dx, dy),
+                 d3 = cross(cx, cy, dx, dy, ax, ay), d4 = cross(cx, cy, dx, dy, bx, by);
+    if (d1 * d2 < 0 && d3 * d4 < 0) return 0;
+    auto toSegment = [](double px, double py, double sx, double sy, double ex, double ey) {
+        const double vx = ex - sx, vy = ey - sy, l2 = vx * vx + vy * vy;
+        const double t = l2 > 0 ? std::clamp(((px - sx) * vx + (py - sy) * vy) / l2, 0.0, 1.0) : 0;
+        return std::hypot(px - sx - t * vx, py - sy - t * vy);
+    };
+    return std::min({toSegment(ax, ay, cx, cy, dx, dy), toSegment(bx, by, cx, cy, dx, dy),
+                     toSegment(cx, cy, ax, ay, bx, by), toSegment(dx, dy, ax, ay, bx, by)});
+}
+
+// A concentrated load's glyph on the screen (device px, u = 6 px), as a
+// person sees it: a force's arrow from its point to its tail, a moment's
+// arc below its point. An upright or level force's value may stand on the
+// line of its shaft beyond a row of arrows: that line is its own (`own`),
+// though not a glyph to the others.
+std::vector<Seg> LoadMark(const LoadRecord& l, double angleDeg, bool own) {
+    const double u = 6, a = angleDeg * M_PI / 180;
+    const double px = WorldToDevX(l.distI * std::cos(a)), py = WorldToDevY(l.distI * std::sin(a));
+    auto arrow = [&](double phi, double length) {
+        return std::vector<Seg>{
+            {px, py, px + length * u * std::cos(phi), py - length * u * std::sin(phi), 0}};
+    };
+    switch (l.code) {
+        case kLoadConcY: return arrow(l.qI >= 0 ? 1.5 * M_PI : 0.5 * M_PI, own ? 60 : 7);
+        case kLoadConcX: return arrow(l.qI >= 0 ? M_PI : 0.0, 7);
+        case kLoadConcPerp: return arrow(a + M_PI / 2 + (l.qI >= 0 ? M_PI : 0), 5);
+        case kLoadConcAxial: return arrow(a + M_PI + (l.qI < 0 ? M_PI : 0), 5);
+        case kLoadConcMoment: {
+            std::vector<Seg> arc;
+            for (int k = 0; k < 8; ++k) {
+                const double t0 = (-120 + 10 * k) * M_PI / 180, t1 = t0 + 10 * M_PI / 180;
+                arc.push_back({px + 2.4 * u * std::cos(t0), py - 2.4 * u * std::sin(t0),
+                               px + 2.4 * u * std::cos(t1), py - 2.4 * u * std::sin(t1), 0});
+            }
+            return arc;
+        }
+        default: return {};
+    }
+}
+
+double BoxToMark(const TextBox& b, const std::vector<Seg>& mark) {
+    double x[4], y[4];
+    b.Corners(x, y, b.pitch);
+    double best = 1e300;
+    for (const Seg& s : mark)
+        for (int e = 0; e < 4; ++e)
+            best = std::min(best, SegmentDistance(x[e], y[e], x[(e + 1) % 4], y[(e + 1) % 4], s.x1,
+                                                  s.y1, s.x2, s.y2));
+    const double qx[4] = {x[0], x[1], x[2], x[3]}, qy[4] = {y[0], y[1], y[2], y[3]};
+    for (const Seg& s : mark) {
+        const double sx[4] = {s.x1, s.x2, s.x2, s.x1}, sy[4] = {s.y1, s.y2, s.y2, s.y1};
+        if (QuadsMeet(qx, qy, sx, sy)) return 0;
+    }
+    return best;
+}
+
+}  // namespace
+
+// A concentrated load's value stands nearer its own arrow or arc than any
+// other load's: with two forces and two moments on one beam, the moment's
+// 15.000 stood under the -40 force's arrow, farther from its own arc.
+TEST(FigureValues, ConcentratedLoadValueStandsNearestItsOwnMark) {
+    struct Row {
+        const char* what;
+        double angle;
+        std::vector<LoadRecord> loads;
+    };
+    const std::vector<LoadRecord> four = {
+        Load(kLoadConcY, 1, -40, 0, 2), Load(kLoadConcY, 1, -35, 0, 4),
+        Load(kLoadConcMoment, 1, 10, 0, 1), Load(kLoadConcMoment, 1, 15, 0, 3)};
+    std::vector<Row> rows = {{"two forces, two moments", 0, four}};
+    for (double angle : {0.0, 30.0, 80.0, 150.0}) {
+        ModelBuilder every = EveryLoadCode(angle);
+        const LoadCase& lc = every.model().loadCases[1];
+        rows.push_back({"every load code", angle, {lc.loads + 1, lc.loads + 1 + lc.count}});
+    }
+    // Zoomed out, as fitted, and zoomed in (the screen's marks and texts
+    // keep their size in pixels).
+    const double windows[][4] = {{-7, -3, 8, 8}, {-16, -10, 17, 14}, {-1, -2.5, 7, 3.5}};
+    for (const Row& row : rows) {
+        ModelBuilder b = LoadedBeam(row.angle, {});
+        LoadCase& lc = b.model().loadCases[1];
+        b.model().loadCaseCount = 1;
+        lc.no = lc.suptCaseNo = 1;
+        lc.count = static_cast<int>(row.loads.size());
+        lc.maxLoad = 0;
+        for (std::size_t k = 0; k < row.loads.size(); ++k) {
+            lc.loads[k + 1] = row.loads[k];
+            lc.maxLoad =
+                std::max({lc.maxLoad, std::fabs(row.loads[k].qI), std::fabs(row.loads[k].qJ)});
+        }
+        PrepareMemberLoads(b.model());
+        for (const auto& w : windows) {
+            const std::vector<Rec> recs =
+                DrawnLoads(b.model(), w[0], w[1], w[2], w[3], &w == &windows[0] ? "own" : "");
+            const std::string what = std::string(row.what) + " at " + std::to_string(row.angle) +
+                                     " degrees, window " + std::to_string(w[2] - w[0]) + " m";
+            std::vector<std::pair<std::string, std::vector<Seg>>> marks, lines;
+            for (const LoadRecord& l : row.loads)
+                if (!LoadMark(l, row.angle, false).empty()) {
+                    marks.push_back({Value3(l.qI), LoadMark(l, row.angle, false)});
+                    lines.push_back({Value3(l.qI), LoadMark(l, row.angle, true)});
+                }
+            for (const TextBox& box : TextBoxes(recs)) {
+                double own = -1, nearestOther = 1e300;
+                std::string other;
+                for (std::size_t k = 0; k < marks.size(); ++k) {
+                    const std::string& value = marks[k].first;
+                    const double d = BoxToMark(box, marks[k].second);
+                    if (value == box.text) {
+                        own = BoxToMark(box, lines[k].second);
+                    } else if (d < nearestOther) {
+                        nearestOther = d;
+                        other = value;
+                    }
+                }
+                if (own < 0) continue;  // not a concentrated load's value
+                // A pixel for the glyphs' ink against their cells.
+                EXPECT_LT(own, nearestOther + 1) << what << ": " << box.text << " stands " << own
+                                             << " px from its own mark, " << nearestOther
+                                             << " px from the mark of " << other;
+            }
+        }
+    }
+}
