@@ -263,18 +263,21 @@ void MomentGlyph(const LoadPen& p, Pt at, double m, const std::string& t, double
     const double u = p.u;
     G_SetLineWidth(2);
     G_Arc(at.x, at.y, 2.4 * u, -120 * kPi / 180, -40 * kPi / 180);
-    if (m <= 0)
-        G_Line(at.x + u, at.y - 1.6 * u, at.x + 2.8 * u, at.y - 0.5 * u, 0, 1);
-    else
-        G_Line(at.x - 1.5 * u, at.y - 1.6 * u, at.x - 3.4 * u, at.y - 0.5 * u, 0, 1);
-    G_SetLineWidth(1);
-    Font(p, 0);
     Mark arc;
     for (int k = 0; k < 8; ++k) {
         const double a0 = (-120 + 10 * k) * kPi / 180, a1 = a0 + 10 * kPi / 180;
         arc.push_back({at.x + 2.4 * u * std::cos(a0), at.y + 2.4 * u * std::sin(a0),
                        at.x + 2.4 * u * std::cos(a1), at.y + 2.4 * u * std::sin(a1)});
     }
+    // The arc is a line of the figure as the arrows are, though it is not
+    // drawn as lines: no text (a member number) stands across it.
+    for (const Box& g : arc) AddFigureObstacle(g.x0, g.y0, g.x1, g.y1);
+    if (m <= 0)
+        G_Line(at.x + u, at.y - 1.6 * u, at.x + 2.8 * u, at.y - 0.5 * u, 0, 1);
+    else
+        G_Line(at.x - 1.5 * u, at.y - 1.6 * u, at.x - 3.4 * u, at.y - 0.5 * u, 0, 1);
+    G_SetLineWidth(1);
+    Font(p, 0);
     // Beside the arc on the side of its tick, else under the arc, else on
     // its other side: a value moved along the member from beside the arc
     // stood under the next load's arrow.

@@ -384,6 +384,31 @@ TEST(FigureValues, ChosenLoadDrawnAgainAddsNoSecondValue) {
     }
 }
 
+namespace {
+
+// The recorded arcs as short segments (device px): each runs
+// counter-clockwise on the screen from its start point to its end point
+// round the middle of its box.
+std::vector<Seg> ArcPieces(const std::vector<Rec>& recs) {
+    std::vector<Seg> out;
+    for (const Rec& r : recs) {
+        if (r.kind != "arc" || r.v.size() < 8) continue;
+        const double cx = (r.v[0] + r.v[2]) / 2, cy = (r.v[1] + r.v[3]) / 2,
+                     radius = (r.v[2] - r.v[0]) / 2;
+        const double a0 = std::atan2(-(r.v[5] - cy), r.v[4] - cx);
+        double a1 = std::atan2(-(r.v[7] - cy), r.v[6] - cx);
+        if (a1 <= a0) a1 += 2 * M_PI;
+        for (int k = 0; k < 12; ++k) {
+            const double t0 = a0 + (a1 - a0) * k / 12, t1 = a0 + (a1 - a0) * (k + 1) / 12;
+            out.push_back({cx + radius * std::cos(t0), cy - radius * std::sin(t0),
+                           cx + radius * std::cos(t1), cy - radius * std::sin(t1), 0});
+        }
+    }
+    return out;
+}
+
+}  // namespace
+
 // Over frames of every kind, with each display a person uses: no two texts
 // of the figure cover each other and no member line or support glyph runs
 // through a text; a user's names are drawn as typed. Before, displacement
@@ -405,6 +430,10 @@ TEST(FigureValues, NoTwoTextsMeetAndNoMemberLineCrossesAText) {
     SetFixedText(zm.combinations[1].name, kNameSize, ("梁【端部】~$#%.%"_sj).c_str());
     PrepareMemberLoads(zm);
     ModelBuilder slant = EveryLoadCode(30), back = EveryLoadCode(150);
+    ModelBuilder moments = LoadedBeam(
+        0, {Load(kLoadConcY, 1, -40, 0, 2), Load(kLoadConcY, 1, -35, 0, 4),
+            Load(kLoadConcMoment, 1, 10, 0, 1), Load(kLoadConcMoment, 1, 15, 0, 3)});
+    moments.model().loadCases[1].maxLoad = 40;
     FigureSwitchBoxes m;
     m.forceM = true;
     FigureSwitchBoxes mLoads = m, sections = m, disp, react;
@@ -431,6 +460,7 @@ TEST(FigureValues, NoTwoTextsMeetAndNoMemberLineCrossesAText) {
          sections,
          {"$^2m2", "1："_sj + "梁【端部】~$#%.%"_sj}},
         {"rigid zones, named points, case 1 M with loads", &zm, 1, 0, mLoads, {}},
+        {"two forces and two moments on a beam", &moments.model(), 1, 0, mLoads, {}},
         {"every load code at 30 degrees", &slant.model(), 1, 0, mLoads, {}, true},
         {"every load code at 150 degrees", &back.model(), 1, 0, mLoads, {}, true},
     };
@@ -445,8 +475,9 @@ TEST(FigureValues, NoTwoTextsMeetAndNoMemberLineCrossesAText) {
         std::vector<TextBox> boxes;
         for (const TextBox& b : TextBoxes(recs))
             if (b.x >= 44 && b.y >= 40 && b.y <= 580) boxes.push_back(b);
-        // The figure's lines, without the rulers' ticks.
-        std::vector<Seg> lines;
+        // The figure's lines, without the rulers' ticks, and its arcs (a
+        // moment's arc ran through the member number "[1]") in pieces.
+        std::vector<Seg> lines = ArcPieces(recs);
         for (const Seg& s : Segments(recs))
             if (std::min(s.x1, s.x2) >= 44 && std::max(s.y1, s.y2) <= 580) lines.push_back(s);
         const auto glyph = [](const std::string& t) {
