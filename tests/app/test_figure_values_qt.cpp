@@ -742,3 +742,100 @@ TEST(FigureValues, ConcentratedLoadValueStandsNearestItsOwnMark) {
         }
     }
 }
+
+// A diagram value reads across its own member, so no member line runs
+// along it: one that does (within 1.3 text heights, beside the text) belongs to another member, and the value reads as that member's.
+// The column of an L-shaped frame ended its diagram on the beam, and its
+// bottom value "下端 -72.000" lay level on the beam between 2.3 and 3.7 m;
+// the beam's end value stood upright inside the column's diagram, along
+// the column.
+TEST(FigureValues, DiagramValueStandsBesideItsOwnMemberNeverOnAnother) {
+    ModelBuilder frame;
+    frame.Node(1, 0, 0).Node(2, 5, 0).Node(3, 5, 3);
+    frame.Material(1, 2.05e8).Section(1, 0.16, 0.0021);
+    frame.Member(1, 1, 2).Member(2, 2, 3);
+    frame.Support(1, 1, kSupportPin).Support(1, 2, kSupportRollerY);
+    frame.Load(1, kLoadDistY, 1, -10, -10).Load(1, kLoadConcX, 2, 20, 0, 3.0);
+    frame.Combination(1, 1.0, {{1, 1.2}});
+    DivideMember(frame, 1, 5.0, 2);
+    PrepareMemberLoads(frame.model());
+    ModelBuilder twoBay = TwoBayFrame();
+    std::unique_ptr<FrameModel> portal = LoadPortal();
+    FigureSwitchBoxes m;
+    m.forceM = true;
+    FigureSwitchBoxes mLoads = m;
+    mLoads.loads = true;
+    struct Row {
+        const char* what;
+        FrameModel* model;
+        int loadCase, combination, width, height;
+        FigureSwitchBoxes boxes;
+    } rows[] = {
+        {"L frame, combination", &frame.model(), 0, 1, 800, 600, m},
+        {"L frame, combination with loads", &frame.model(), 0, 1, 500, 530, mLoads},
+        {"L frame, combination, small", &frame.model(), 0, 1, 400, 300, m},
+        {"two-bay combination", &twoBay.model(), 0, 1, 800, 600, m},
+        {"two-bay combination, small", &twoBay.model(), 0, 1, 400, 300, m},
+        {"portal case 1", portal.get(), 1, 0, 800, 600, mLoads},
+    };
+    for (const Row& row : rows) {
+        const FrameResults& r = Solve(*row.model);
+        const std::vector<Rec> recs =
+            PaintRecs(*row.model, r, row.loadCase, row.combination, row.boxes, row.width, row.height);
+        for (const TextBox& b : TextBoxes(recs)) {
+            // The values (member and node numbers have no decimal point).
+            if (b.text.find('.') == std::string::npos || b.y < 40) continue;
+            const double ux = std::cos(b.angle), uy = -std::sin(b.angle);
+            const double vx = std::sin(b.angle), vy = std::cos(b.angle);
+            for (int k = 1; k <= row.model->memberCount; ++k) {
+                double xi, yi, xj, yj;
+                GetMemberEnds(*row.model, xi, yi, xj, yj, k);
+                const double ax = WorldToDevX(xi), ay = WorldToDevY(yi), bx = WorldToDevX(xj),
+                             by = WorldToDevY(yj);
+                const double dl = std::hypot(bx - ax, by - ay);
+                if (dl <= 0 || std::fabs((bx - ax) * uy - (by - ay) * ux) / dl >= 0.5) continue;
+                // The member in the text's own frame: u along it, v across.
+                double au = (ax - b.x) * ux + (ay - b.y) * uy, av = (ax - b.x) * vx + (ay - b.y) * vy;
+                double bu = (bx - b.x) * ux + (by - b.y) * uy, bv = (bx - b.x) * vx + (by - b.y) * vy;
+                if (au > bu) std::swap(au, bu), std::swap(av, bv);
+                const double lo = std::max(au, 0.2 * b.pitch),
+                             hi = std::min(bu, b.length - 0.2 * b.pitch);
+                if (hi <= lo) continue;
+                auto vAt = [&](double u) {
+                    return bu > au ? av + (bv - av) * (u - au) / (bu - au) : av;
+                };
+                const double clear = 1.3 * b.height;
+                const double v0 = std::min(vAt(lo), vAt(hi)), v1 = std::max(vAt(lo), vAt(hi));
+                EXPECT_FALSE(v1 > 0.2 * b.height - clear && v0 < 0.85 * b.height + clear)
+                    << row.what << ": member " << k << " runs along '" << U(b.text) << "' at "
+                    << b.x << ", " << b.y;
+            }
+        }
+        if (row.model != &frame.model()) continue;
+        // The column's diagram: from its top to its bottom value, drawn
+        // the scale length (a quarter of the 5 m beam) to the left. The
+        // beam's upright values keep off it as off a member line.
+        const double tx[3] = {WorldToDevX(5), WorldToDevX(5), WorldToDevX(3.75)},
+                     ty[3] = {WorldToDevY(3), WorldToDevY(0), WorldToDevY(0)};
+        for (const TextBox& b : TextBoxes(recs)) {
+            if (b.text.find('.') == std::string::npos || std::fabs(b.angle - M_PI / 2) > 0.01)
+                continue;
+            double cx[4], cy[4];
+            b.Corners(cx, cy, b.pitch);
+            const double qx[4] = {tx[0], tx[1], tx[2], tx[2]}, qy[4] = {ty[0], ty[1], ty[2], ty[2]};
+            EXPECT_FALSE(QuadsMeet(cx, cy, qx, qy))
+                << row.what << ": '" << U(b.text) << "' inside the column's diagram";
+            // Left of the diagram's slanting side by more than 1.3 text
+            // heights, measured across the text (level).
+            const double left = std::max(cx[0], std::max(cx[1], std::max(cx[2], cx[3])));
+            const double top = std::min(cy[0], std::min(cy[1], std::min(cy[2], cy[3])));
+            const double bottom = std::max(cy[0], std::max(cy[1], std::max(cy[2], cy[3])));
+            if (bottom < ty[0] || top > ty[1]) continue;  // not beside it
+            const double slantX = tx[2] + (tx[0] - tx[2]) * (ty[1] - bottom) / (ty[1] - ty[0]);
+            if (left < tx[0]) {
+                EXPECT_GT(slantX - left, 1.3 * b.height - 0.15 * b.height)
+                    << row.what << ": '" << U(b.text) << "' along the column's diagram";
+            }
+        }
+    }
+}
