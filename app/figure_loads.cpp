@@ -519,6 +519,33 @@ bool PlaceLoad(const FrameModel& model, const LoadRecord& r, double fullHeight, 
     return true;
 }
 
+// A temperature has no glyph: its value stands above the member's middle,
+// or near it; where the loads' rows cover all of that (every load code on
+// one member, at any zoom), near the member further along, nearest the
+// middle first, short of its ends.
+void TemperatureLabel(const LoadPen& p, const LoadPlace& at, const std::string& t) {
+    const double reach = kLabelReach * p.wh;
+    const double c = std::cos(at.theta), s = std::sin(at.theta);
+    const double length = (at.j.x - at.i.x) * c + (at.j.y - at.i.y) * s;
+    const double half = std::clamp(length / 2, 0.0, reach);
+    if (G_FigureLabel(TextAnchor::BC, at.mid.x, at.mid.y, t, c, s, half, half, LabelRank::Attempt))
+        return;
+    for (const auto& [dx, dy] : NearbyShifts(p.wh / 2, p.wh / 2, 6))
+        if (G_FigureLabel(TextAnchor::BC, at.mid.x + dx, at.mid.y + dy, t, 0, 0, 0, 0,
+                          LabelRank::Attempt))
+            return;
+    const int steps = 20;
+    const std::vector<std::pair<double, double>> round = NearbyShifts(p.wh / 2, p.wh / 2, 3);
+    for (int k = 1; k < steps / 2; ++k)
+        for (const double side : {-1.0, 1.0})
+            for (const auto& [dx, dy] : round) {
+                const double d = side * k * length / steps;
+                const double x = at.mid.x + d * c + dx, y = at.mid.y + d * s + dy;
+                if (G_FigureLabel(TextAnchor::BC, x, y, t, 0, 0, 0, 0, LabelRank::Attempt)) return;
+            }
+    G_FigureLabelGroup({{TextAnchor::BC, at.mid.x, at.mid.y, t}}, {}, LabelRank::Lesser);
+}
+
 void DrawOneLoad(FrameModel& model, const LoadRecord& r, const LoadPen& pen, double fullHeight,
                  double maxLoad) {
     if (r.code == kLoadNodal) {
@@ -538,7 +565,7 @@ void DrawOneLoad(FrameModel& model, const LoadRecord& r, const LoadPen& pen, dou
     switch (r.code) {
         case kLoadTemperature:
             Font(p, 0);
-            Label(p, TextAnchor::BC, at.mid, tI + "℃"_sj, theta);
+            TemperatureLabel(p, at, tI + "℃"_sj);
             break;
         case kLoadConcMoment:
             MomentGlyph(p, s, r.qI, tI, s.y, theta);

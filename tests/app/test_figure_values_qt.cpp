@@ -587,16 +587,22 @@ TEST(FigureValues, CaptionShowsTheWholeNameWithinTheWindow) {
 }
 
 // Every load code on one inclined member, in a window with room to spare:
-// every value the user gave is drawn. The rows of vertical arrows were kept
+// every value the user gave is drawn, the temperature's too. The rows of
+// vertical arrows were kept
 // off by their upright bounds, which on an inclined member cover all the
 // places beside it, and four of the ten values were left out at any zoom.
 TEST(FigureValues, EveryLoadValueOfAnInclinedMemberIsDrawnWhereThereIsRoom) {
-    for (double angle : {30.0, 150.0}) {
+    for (double angle : {30.0, 150.0, 0.0}) {
         ModelBuilder b = EveryLoadCode(angle);
+        // The temperature's value stood at the member's middle, inside
+        // the rows of arrows at any zoom, and was left out.
+        b.Load(1, kLoadTemperature, 1, 25, 0);
+        PrepareMemberLoads(b.model());
         const FrameResults& r = Solve(b.model());
         FigureSwitchBoxes loads;
         loads.loads = true;
         const std::vector<std::string> runs = PaintRuns(b.model(), r, 1, 0, loads, 1600, 1200);
+        EXPECT_TRUE(HasRun(runs, "25.000℃"_sj)) << angle << " degrees: no temperature";
         for (const char* value : {"3.000", "-5.000", "-2.000", "-6.000", "10.000", "-9.000",
                                   "4.000", "-7.000", "12.000"})
             EXPECT_TRUE(HasRun(runs, value)) << angle << " degrees: no " << value;
