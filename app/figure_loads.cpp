@@ -52,7 +52,15 @@ struct LoadPen {
     // node beyond.
     bool onMember = false;
     double mx0 = 0, my0 = 0, mx1 = 0, my1 = 0;
+    // The glyphs (arrows and arcs) of the case's concentrated loads, as
+    // world segments: gathered while the case is drawn unseen, then kept
+    // by each value nearer its own glyph than any other's.
+    std::vector<std::vector<Box>>* collect = nullptr;
+    const std::vector<std::vector<Box>>* marks = nullptr;
 };
+
+// A glyph as world segments (x0, y0) - (x1, y1).
+using Mark = std::vector<Box>;
 
 void Font(const LoadPen& p, double angle) { SetFontMm(p.th, p.tw, angle, 0); }
 
@@ -71,7 +79,7 @@ void NearLabel(TextAnchor anchor, double x, double y, const std::string& t, doub
 
 // A load's value label; it keeps clear of the figure's other labels by
 // moving along the direction theta (its member).
-void Label(const LoadPen& p, TextAnchor anchor, Pt at, const std::string& t, double theta) {
+void PlainLabel(const LoadPen& p, TextAnchor anchor, Pt at, const std::string& t, double theta) {
     const double reach = kLabelReach * p.wh;
     double ahead = reach, behind = reach;
     const double c = std::cos(theta), s = std::sin(theta);
@@ -84,6 +92,122 @@ void Label(const LoadPen& p, TextAnchor anchor, Pt at, const std::string& t, dou
     }
     if (!G_FigureLabel(anchor, at.x, at.y, t, c, s, ahead, behind, LabelRank::Attempt))
         NearLabel(anchor, at.x, at.y, t, p.wh);
+}
+
+void Label(const LoadPen& p, TextAnchor anchor, Pt at, const std::string& t, double theta) {
+    PlainLabel(p, anchor, at, t, theta);
+}
+
+// Shortest distance (mm) between two paper segments, zero where they cross.
+double SegmentGap(double ax, double ay, double bx, double by, double cx, double cy, double dx,
+                  double dy) {
+    auto side = [](double ox, double oy, double px, double py, double qx, double qy) {
+        return (px - ox) * (qy - oy) - (py - oy) * (qx - ox);
+    };
+    if (side(ax, ay, bx, by, cx, cy) * side(ax, ay, bx, by, dx, dy) < 0 &&
+        side(cx, cy, dx, dy, ax, ay) * side(cx, cy, dx, dy, bx, by) < 0)
+        return 0;
+    auto toSegment = [](double px, double py, double sx, double sy, double ex, double ey) {
+        const double vx = ex - sx, vy = ey - sy, l2 = vx * vx + vy * vy;
+        const double t = l2 > 0 ? std::clamp(((px - sx) * vx + (py - sy) * vy) / l2, 0.0, 1.0) : 0;
+        return std::hypot(px - sx - t * vx, py - sy - t * vy);
+    };
+    return std::min({toSegment(ax, ay, cx, cy, dx, dy), toSegment(bx, by, cx, cy, dx, dy),
+                     toSegment(cx, cy, ax, ay, bx, by), toSegment(dx, dy, ax, ay, bx, by)});
+}
+
+// How far (mm) the label's box stands from a glyph.
+double GapToMark(const LabelBox& box, const Mark& mark) {
+    double best = 1e300;
+    for (const Box& g : mark) {
+        const double x0 = WorldToMmX(g.x0), y0 = WorldToMmY(g.y0), x1 = WorldToMmX(g.x1),
+                     y1 = WorldToMmY(g.y1);
+        for (int e = 0; e < 4; ++e)
+            best = std::min(best, SegmentGap(box.x[e], box.y[e], box.x[(e + 1) % 4],
+                                             box.y[(e + 1) % 4], x0, y0, x1, y1));
+    }
+    return best;
+}
+
+bool SameMark(const Mark& a, const Mark& b) {
+    if (a.size() != b.size()) return false;
+    for (std::size_t k = 0; k < a.size(); ++k)
+        if (std::fabs(a[k].x0 - b[k].x0) + std::fabs(a[k].y0 - b[k].y0) +
+                std::fabs(a[k].x1 - b[k].x1) + std::fabs(a[k].y1 - b[k].y1) >
+            1e-9)
+            return false;
+    return true;
+}
+
+// True when the label at (x, y) stands nearer its own glyph than any other
+// load's: a value nearer another arrow reads as that load's.
+bool NearestOwn(const LoadPen& p, const Mark& mine, const Mark& line, TextAnchor anchor, double x,
+                double y, const std::string& t) {
+    const LabelBox box = FigureLabelBox(anchor, WorldToMmX(x), WorldToMmY(y), t);
+    const double own = std::min(GapToMark(box, mine), GapToMark(box, line));
+    for (const Mark& other : *p.marks)
+        if (!SameMark(other, mine) && GapToMark(box, other) <= own) return false;
+    return true;
+}
+
+// A concentrated load's value, tried at `places` in turn: at each, along
+// its member as far as it stays nearer its own glyph than any other load's,
+// then round it among the places that do. `line` is the value's own too (a
+// force's value on its shaft's line beyond a row of arrows), but not a
+// glyph the other values keep from. While the case is drawn unseen the
+// glyph is only gathered.
+struct Place {
+    TextAnchor anchor;
+    Pt at;
+};
+void OwnLabel(const LoadPen& p, const std::vector<Place>& places, const std::string& t,
+              double theta, const Mark& mine, const Mark& line = {}) {
+    if (p.collect) p.collect->push_back(mine);
+    if (!p.marks || p.marks->size() < 2 || places.empty() || !FigureLabelsActive()) {
+        if (!places.empty()) PlainLabel(p, places[0].anchor, places[0].at, t, theta);
+        return;
+    }
+    const double c = std::cos(theta), s = std::sin(theta);
+    const double reach = kLabelReach * p.wh;
+    // The steps the figure's placement takes along the member.
+    const double step = 0.25 * std::fabs(MmLenToWorldX(p.th));
+    for (const Place& place : places) {
+        if (!NearestOwn(p, mine, line, place.anchor, place.at.x, place.at.y, t)) continue;
+        double ahead = reach, behind = reach;
+        if (p.onMember) {
+            const double along = (place.at.x - p.mx0) * c + (place.at.y - p.my0) * s;
+            const double length = (p.mx1 - p.mx0) * c + (p.my1 - p.my0) * s;
+            ahead = std::clamp(length - along, 0.0, reach);
+            behind = std::clamp(along, 0.0, reach);
+        }
+        // Cut each way where the value would come nearer another glyph.
+        auto cut = [&](double limit, double sign) {
+            if (step <= 0) return 0.0;
+            double ok = 0;
+            for (double d = step; d <= limit + 1e-12; d += step) {
+                if (!NearestOwn(p, mine, line, place.anchor, place.at.x + sign * d * c,
+                                place.at.y + sign * d * s, t))
+                    break;
+                ok = d;
+            }
+            return ok;
+        };
+        ahead = cut(ahead, 1);
+        behind = cut(behind, -1);
+        if (G_FigureLabel(place.anchor, place.at.x, place.at.y, t, c, s, ahead, behind,
+                          LabelRank::Attempt))
+            return;
+    }
+    // Round each place, among the spots still nearer its own glyph.
+    for (const Place& place : places)
+        for (const auto& [dx, dy] : NearbyShifts(p.wh / 2, p.wh / 2, 6))
+            if (NearestOwn(p, mine, line, place.anchor, place.at.x + dx, place.at.y + dy, t) &&
+                G_FigureLabel(place.anchor, place.at.x + dx, place.at.y + dy, t, 0, 0, 0, 0,
+                              LabelRank::Attempt))
+                return;
+    // Left out, and counted.
+    G_FigureLabelGroup({{places[0].anchor, places[0].at.x, places[0].at.y, t}}, {},
+                       LabelRank::Lesser);
 }
 
 void BlueArrow(const LoadPen& p, Pt at, double angle) {
@@ -121,10 +245,15 @@ void ForceArrow(const LoadPen& p, Pt at, double angle, const std::string& t, dou
             }
             if (!moved) break;
         }
-        Label(p, up ? TextAnchor::BC : TextAnchor::TC, {tail.x, y}, t, theta);
+        // The value stands on the shaft's line: the glyph it keeps nearest
+        // runs on to it.
+        OwnLabel(p, {{up ? TextAnchor::BC : TextAnchor::TC, {tail.x, y}}}, t, theta,
+                 {{at.x, at.y, tail.x, tail.y}}, {{tail.x, tail.y, tail.x, y}});
     } else {
         const Pt mid = Along(at, angle, 3.5 * p.u);
-        Label(p, TextAnchor::BC, {mid.x, mid.y + gap}, t, theta);
+        const Pt tail = Along(at, angle, 7 * p.u);
+        OwnLabel(p, {{TextAnchor::BC, {mid.x, mid.y + gap}}}, t, theta,
+                 {{at.x, at.y, tail.x, tail.y}});
     }
 }
 
@@ -134,16 +263,31 @@ void MomentGlyph(const LoadPen& p, Pt at, double m, const std::string& t, double
     const double u = p.u;
     G_SetLineWidth(2);
     G_Arc(at.x, at.y, 2.4 * u, -120 * kPi / 180, -40 * kPi / 180);
+    Mark arc;
+    for (int k = 0; k < 8; ++k) {
+        const double a0 = (-120 + 10 * k) * kPi / 180, a1 = a0 + 10 * kPi / 180;
+        arc.push_back({at.x + 2.4 * u * std::cos(a0), at.y + 2.4 * u * std::sin(a0),
+                       at.x + 2.4 * u * std::cos(a1), at.y + 2.4 * u * std::sin(a1)});
+    }
+    // The arc is a line of the figure as the arrows are, though it is not
+    // drawn as lines: no text (a member number) stands across it.
+    for (const Box& g : arc) AddFigureObstacle(g.x0, g.y0, g.x1, g.y1);
     if (m <= 0)
         G_Line(at.x + u, at.y - 1.6 * u, at.x + 2.8 * u, at.y - 0.5 * u, 0, 1);
     else
         G_Line(at.x - 1.5 * u, at.y - 1.6 * u, at.x - 3.4 * u, at.y - 0.5 * u, 0, 1);
     G_SetLineWidth(1);
     Font(p, 0);
+    // Beside the arc on the side of its tick, else under the arc, else on
+    // its other side: a value moved along the member from beside the arc
+    // stood under the next load's arrow.
+    const Place left{TextAnchor::MR, {at.x - 4.9 * u, labelY}},
+        right{TextAnchor::ML, {at.x + 4.9 * u, labelY}},
+        under{TextAnchor::TC, {at.x, at.y - 2.4 * u - 0.5 * u}};
     if (m < 0)
-        Label(p, TextAnchor::ML, {at.x + 4.9 * u, labelY}, t, theta);
+        OwnLabel(p, {right, under, left}, t, theta, arc);
     else
-        Label(p, TextAnchor::MR, {at.x - 4.9 * u, labelY}, t, theta);
+        OwnLabel(p, {left, under, right}, t, theta, arc);
 }
 
 void DrawNodal(const FrameModel& model, const LoadRecord& r, const LoadPen& p) {
@@ -166,25 +310,26 @@ void SlantArrow(const LoadPen& p, Pt s, double phi, const std::string& t, bool l
     const Pt tail = Along(s, phi, 5 * p.u);
     G_ArrowLine(tail.x, tail.y, s.x, s.y, kArrowShaft | kArrowHeadSecond);
     G_SetLineWidth(1);
+    const Mark shaft{{s.x, s.y, tail.x, tail.y}};
     if (labelAtTail) {
         // Beyond the tail along the arrow, on the same side of it, but
         // turned to read upright ("000.01" for a leftward 10.000).
         if (std::cos(phi) > -0.1) {
             Font(p, std::fmod(Deg(phi) + 720, 360));
-            Label(p, TextAnchor::BL, tail, t, theta);
+            OwnLabel(p, {{TextAnchor::BL, tail}}, t, theta, shaft);
         } else {
             Font(p, std::fmod(Deg(phi) + 180 + 720, 360));
-            Label(p, TextAnchor::TR, tail, t, theta);
+            OwnLabel(p, {{TextAnchor::TR, tail}}, t, theta, shaft);
         }
         return;
     }
     const Pt l = Along(s, phi, 6 * p.u);
     if (std::cos(phi) > -0.1) {
         Font(p, std::fmod(Deg(phi) + 720, 360));
-        Label(p, TextAnchor::ML, l, t, theta);
+        OwnLabel(p, {{TextAnchor::ML, l}}, t, theta, shaft);
     } else {
         Font(p, std::fmod(Deg(phi) + 180 + 720, 360));
-        Label(p, TextAnchor::MR, l, t, theta);
+        OwnLabel(p, {{TextAnchor::MR, l}}, t, theta, shaft);
     }
 }
 
@@ -374,6 +519,33 @@ bool PlaceLoad(const FrameModel& model, const LoadRecord& r, double fullHeight, 
     return true;
 }
 
+// A temperature has no glyph: its value stands above the member's middle,
+// or near it; where the loads' rows cover all of that (every load code on
+// one member, at any zoom), near the member further along, nearest the
+// middle first, short of its ends.
+void TemperatureLabel(const LoadPen& p, const LoadPlace& at, const std::string& t) {
+    const double reach = kLabelReach * p.wh;
+    const double c = std::cos(at.theta), s = std::sin(at.theta);
+    const double length = (at.j.x - at.i.x) * c + (at.j.y - at.i.y) * s;
+    const double half = std::clamp(length / 2, 0.0, reach);
+    if (G_FigureLabel(TextAnchor::BC, at.mid.x, at.mid.y, t, c, s, half, half, LabelRank::Attempt))
+        return;
+    for (const auto& [dx, dy] : NearbyShifts(p.wh / 2, p.wh / 2, 6))
+        if (G_FigureLabel(TextAnchor::BC, at.mid.x + dx, at.mid.y + dy, t, 0, 0, 0, 0,
+                          LabelRank::Attempt))
+            return;
+    const int steps = 20;
+    const std::vector<std::pair<double, double>> round = NearbyShifts(p.wh / 2, p.wh / 2, 3);
+    for (int k = 1; k < steps / 2; ++k)
+        for (const double side : {-1.0, 1.0})
+            for (const auto& [dx, dy] : round) {
+                const double d = side * k * length / steps;
+                const double x = at.mid.x + d * c + dx, y = at.mid.y + d * s + dy;
+                if (G_FigureLabel(TextAnchor::BC, x, y, t, 0, 0, 0, 0, LabelRank::Attempt)) return;
+            }
+    G_FigureLabelGroup({{TextAnchor::BC, at.mid.x, at.mid.y, t}}, {}, LabelRank::Lesser);
+}
+
 void DrawOneLoad(FrameModel& model, const LoadRecord& r, const LoadPen& pen, double fullHeight,
                  double maxLoad) {
     if (r.code == kLoadNodal) {
@@ -393,7 +565,7 @@ void DrawOneLoad(FrameModel& model, const LoadRecord& r, const LoadPen& pen, dou
     switch (r.code) {
         case kLoadTemperature:
             Font(p, 0);
-            Label(p, TextAnchor::BC, at.mid, tI + "℃"_sj, theta);
+            TemperatureLabel(p, at, tI + "℃"_sj);
             break;
         case kLoadConcMoment:
             MomentGlyph(p, s, r.qI, tI, s.y, theta);
@@ -553,6 +725,7 @@ void LoadCaseFigure(FrameModel& model, int loadCaseIndex, int filter, double sca
             if (filter == 0) AddRowObstacle(p, at.s, at.e, at.hI, at.hJ);
         }
     }
+    std::vector<Mark> marks;
     auto drawAll = [&] {
         for (int k = 1; k <= count; ++k) {
             if (filter != 0 && k != filter) continue;
@@ -570,6 +743,7 @@ void LoadCaseFigure(FrameModel& model, int loadCaseIndex, int filter, double sca
         // unseen, without values, so that no value placed next crosses a
         // row or an arrow, whichever load it belongs to (a diagram value in
         // a row of arrows read as part of the load, "-20.000中央").
+        p.collect = &marks;
         TCanvas* canvas = CurrentGraphics.canvas;
         const bool recording = PoolRecording;
         CurrentGraphics.canvas = nullptr;
@@ -581,6 +755,8 @@ void LoadCaseFigure(FrameModel& model, int loadCaseIndex, int filter, double sca
         SuppressFigureLabels(false);
         PoolRecording = recording;
         CurrentGraphics.canvas = canvas;
+        p.collect = nullptr;
+        p.marks = &marks;
     }
     if (obstaclesOnly) return;
     // The chosen load drawn again over its case: its values stand already,

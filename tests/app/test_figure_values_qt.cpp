@@ -384,6 +384,31 @@ TEST(FigureValues, ChosenLoadDrawnAgainAddsNoSecondValue) {
     }
 }
 
+namespace {
+
+// The recorded arcs as short segments (device px): each runs
+// counter-clockwise on the screen from its start point to its end point
+// round the middle of its box.
+std::vector<Seg> ArcPieces(const std::vector<Rec>& recs) {
+    std::vector<Seg> out;
+    for (const Rec& r : recs) {
+        if (r.kind != "arc" || r.v.size() < 8) continue;
+        const double cx = (r.v[0] + r.v[2]) / 2, cy = (r.v[1] + r.v[3]) / 2,
+                     radius = (r.v[2] - r.v[0]) / 2;
+        const double a0 = std::atan2(-(r.v[5] - cy), r.v[4] - cx);
+        double a1 = std::atan2(-(r.v[7] - cy), r.v[6] - cx);
+        if (a1 <= a0) a1 += 2 * M_PI;
+        for (int k = 0; k < 12; ++k) {
+            const double t0 = a0 + (a1 - a0) * k / 12, t1 = a0 + (a1 - a0) * (k + 1) / 12;
+            out.push_back({cx + radius * std::cos(t0), cy - radius * std::sin(t0),
+                           cx + radius * std::cos(t1), cy - radius * std::sin(t1), 0});
+        }
+    }
+    return out;
+}
+
+}  // namespace
+
 // Over frames of every kind, with each display a person uses: no two texts
 // of the figure cover each other and no member line or support glyph runs
 // through a text; a user's names are drawn as typed. Before, displacement
@@ -405,6 +430,10 @@ TEST(FigureValues, NoTwoTextsMeetAndNoMemberLineCrossesAText) {
     SetFixedText(zm.combinations[1].name, kNameSize, ("梁【端部】~$#%.%"_sj).c_str());
     PrepareMemberLoads(zm);
     ModelBuilder slant = EveryLoadCode(30), back = EveryLoadCode(150);
+    ModelBuilder moments =
+        LoadedBeam(0, {Load(kLoadConcY, 1, -40, 0, 2), Load(kLoadConcY, 1, -35, 0, 4),
+                       Load(kLoadConcMoment, 1, 10, 0, 1), Load(kLoadConcMoment, 1, 15, 0, 3)});
+    moments.model().loadCases[1].maxLoad = 40;
     FigureSwitchBoxes m;
     m.forceM = true;
     FigureSwitchBoxes mLoads = m, sections = m, disp, react;
@@ -431,6 +460,7 @@ TEST(FigureValues, NoTwoTextsMeetAndNoMemberLineCrossesAText) {
          sections,
          {"$^2m2", "1："_sj + "梁【端部】~$#%.%"_sj}},
         {"rigid zones, named points, case 1 M with loads", &zm, 1, 0, mLoads, {}},
+        {"two forces and two moments on a beam", &moments.model(), 1, 0, mLoads, {}},
         {"every load code at 30 degrees", &slant.model(), 1, 0, mLoads, {}, true},
         {"every load code at 150 degrees", &back.model(), 1, 0, mLoads, {}, true},
     };
@@ -445,8 +475,9 @@ TEST(FigureValues, NoTwoTextsMeetAndNoMemberLineCrossesAText) {
         std::vector<TextBox> boxes;
         for (const TextBox& b : TextBoxes(recs))
             if (b.x >= 44 && b.y >= 40 && b.y <= 580) boxes.push_back(b);
-        // The figure's lines, without the rulers' ticks.
-        std::vector<Seg> lines;
+        // The figure's lines, without the rulers' ticks, and its arcs (a
+        // moment's arc ran through the member number "[1]") in pieces.
+        std::vector<Seg> lines = ArcPieces(recs);
         for (const Seg& s : Segments(recs))
             if (std::min(s.x1, s.x2) >= 44 && std::max(s.y1, s.y2) <= 580) lines.push_back(s);
         const auto glyph = [](const std::string& t) {
@@ -556,16 +587,22 @@ TEST(FigureValues, CaptionShowsTheWholeNameWithinTheWindow) {
 }
 
 // Every load code on one inclined member, in a window with room to spare:
-// every value the user gave is drawn. The rows of vertical arrows were kept
+// every value the user gave is drawn, the temperature's too. The rows of
+// vertical arrows were kept
 // off by their upright bounds, which on an inclined member cover all the
 // places beside it, and four of the ten values were left out at any zoom.
 TEST(FigureValues, EveryLoadValueOfAnInclinedMemberIsDrawnWhereThereIsRoom) {
-    for (double angle : {30.0, 150.0}) {
+    for (double angle : {30.0, 150.0, 0.0}) {
         ModelBuilder b = EveryLoadCode(angle);
+        // The temperature's value stood at the member's middle, inside
+        // the rows of arrows at any zoom, and was left out.
+        b.Load(1, kLoadTemperature, 1, 25, 0);
+        PrepareMemberLoads(b.model());
         const FrameResults& r = Solve(b.model());
         FigureSwitchBoxes loads;
         loads.loads = true;
         const std::vector<std::string> runs = PaintRuns(b.model(), r, 1, 0, loads, 1600, 1200);
+        EXPECT_TRUE(HasRun(runs, "25.000℃"_sj)) << angle << " degrees: no temperature";
         for (const char* value : {"3.000", "-5.000", "-2.000", "-6.000", "10.000", "-9.000",
                                   "4.000", "-7.000", "12.000"})
             EXPECT_TRUE(HasRun(runs, value)) << angle << " degrees: no " << value;
@@ -573,5 +610,244 @@ TEST(FigureValues, EveryLoadValueOfAnInclinedMemberIsDrawnWhereThereIsRoom) {
         for (const char* twice : {"-5.000", "-2.000"})
             EXPECT_EQ(std::count(runs.begin(), runs.end(), twice), 2) << angle << ": " << twice;
         EXPECT_FALSE(HasRun(runs, "重なる数値"_sj)) << angle;
+    }
+}
+
+namespace {
+
+// Shortest distance (px) between two segments, zero where they cross.
+double SegmentDistance(double ax, double ay, double bx, double by, double cx, double cy, double dx,
+                       double dy) {
+    auto cross = [](double ox, double oy, double px, double py, double qx, double qy) {
+        return (px - ox) * (qy - oy) - (py - oy) * (qx - ox);
+    };
+    const double d1 = cross(ax, ay, bx, by, cx, cy), d2 = cross(ax, ay, bx, by, dx, dy),
+                 d3 = cross(cx, cy, dx, dy, ax, ay), d4 = cross(cx, cy, dx, dy, bx, by);
+    if (d1 * d2 < 0 && d3 * d4 < 0) return 0;
+    auto toSegment = [](double px, double py, double sx, double sy, double ex, double ey) {
+        const double vx = ex - sx, vy = ey - sy, l2 = vx * vx + vy * vy;
+        const double t = l2 > 0 ? std::clamp(((px - sx) * vx + (py - sy) * vy) / l2, 0.0, 1.0) : 0;
+        return std::hypot(px - sx - t * vx, py - sy - t * vy);
+    };
+    return std::min({toSegment(ax, ay, cx, cy, dx, dy), toSegment(bx, by, cx, cy, dx, dy),
+                     toSegment(cx, cy, ax, ay, bx, by), toSegment(dx, dy, ax, ay, bx, by)});
+}
+
+// A concentrated load's glyph on the screen (device px, u = 6 px), as a
+// person sees it: a force's arrow from its point to its tail, a moment's
+// arc below its point. An upright or level force's value may stand on the
+// line of its shaft beyond a row of arrows: that line is its own (`own`),
+// though not a glyph to the others.
+std::vector<Seg> LoadMark(const LoadRecord& l, double angleDeg, bool own) {
+    const double u = 6, a = angleDeg * M_PI / 180;
+    const double px = WorldToDevX(l.distI * std::cos(a)), py = WorldToDevY(l.distI * std::sin(a));
+    auto arrow = [&](double phi, double length) {
+        return std::vector<Seg>{
+            {px, py, px + length * u * std::cos(phi), py - length * u * std::sin(phi), 0}};
+    };
+    switch (l.code) {
+        case kLoadConcY:
+            return arrow(l.qI >= 0 ? 1.5 * M_PI : 0.5 * M_PI, own ? 60 : 7);
+        case kLoadConcX:
+            return arrow(l.qI >= 0 ? M_PI : 0.0, 7);
+        case kLoadConcPerp:
+            return arrow(a + M_PI / 2 + (l.qI >= 0 ? M_PI : 0), 5);
+        case kLoadConcAxial:
+            return arrow(a + M_PI + (l.qI < 0 ? M_PI : 0), 5);
+        case kLoadConcMoment: {
+            std::vector<Seg> arc;
+            for (int k = 0; k < 8; ++k) {
+                const double t0 = (-120 + 10 * k) * M_PI / 180, t1 = t0 + 10 * M_PI / 180;
+                arc.push_back({px + 2.4 * u * std::cos(t0), py - 2.4 * u * std::sin(t0),
+                               px + 2.4 * u * std::cos(t1), py - 2.4 * u * std::sin(t1), 0});
+            }
+            return arc;
+        }
+        default:
+            return {};
+    }
+}
+
+double BoxToMark(const TextBox& b, const std::vector<Seg>& mark) {
+    double x[4], y[4];
+    b.Corners(x, y, b.pitch);
+    double best = 1e300;
+    for (const Seg& s : mark)
+        for (int e = 0; e < 4; ++e)
+            best = std::min(best, SegmentDistance(x[e], y[e], x[(e + 1) % 4], y[(e + 1) % 4], s.x1,
+                                                  s.y1, s.x2, s.y2));
+    const double qx[4] = {x[0], x[1], x[2], x[3]}, qy[4] = {y[0], y[1], y[2], y[3]};
+    for (const Seg& s : mark) {
+        const double sx[4] = {s.x1, s.x2, s.x2, s.x1}, sy[4] = {s.y1, s.y2, s.y2, s.y1};
+        if (QuadsMeet(qx, qy, sx, sy)) return 0;
+    }
+    return best;
+}
+
+}  // namespace
+
+// A concentrated load's value stands nearer its own arrow or arc than any
+// other load's: with two forces and two moments on one beam, the moment's
+// 15.000 stood under the -40 force's arrow, farther from its own arc.
+TEST(FigureValues, ConcentratedLoadValueStandsNearestItsOwnMark) {
+    struct Row {
+        const char* what;
+        double angle;
+        std::vector<LoadRecord> loads;
+    };
+    const std::vector<LoadRecord> four = {
+        Load(kLoadConcY, 1, -40, 0, 2), Load(kLoadConcY, 1, -35, 0, 4),
+        Load(kLoadConcMoment, 1, 10, 0, 1), Load(kLoadConcMoment, 1, 15, 0, 3)};
+    std::vector<Row> rows = {{"two forces, two moments", 0, four}};
+    for (double angle : {0.0, 30.0, 80.0, 150.0}) {
+        ModelBuilder every = EveryLoadCode(angle);
+        const LoadCase& lc = every.model().loadCases[1];
+        rows.push_back({"every load code", angle, {lc.loads + 1, lc.loads + 1 + lc.count}});
+    }
+    // Zoomed out, as fitted, and zoomed in (the screen's marks and texts
+    // keep their size in pixels).
+    const double windows[][4] = {{-7, -3, 8, 8}, {-16, -10, 17, 14}, {-1, -2.5, 7, 3.5}};
+    for (const Row& row : rows) {
+        ModelBuilder b = LoadedBeam(row.angle, {});
+        LoadCase& lc = b.model().loadCases[1];
+        b.model().loadCaseCount = 1;
+        lc.no = lc.suptCaseNo = 1;
+        lc.count = static_cast<int>(row.loads.size());
+        lc.maxLoad = 0;
+        for (std::size_t k = 0; k < row.loads.size(); ++k) {
+            lc.loads[k + 1] = row.loads[k];
+            lc.maxLoad =
+                std::max({lc.maxLoad, std::fabs(row.loads[k].qI), std::fabs(row.loads[k].qJ)});
+        }
+        PrepareMemberLoads(b.model());
+        for (const auto& w : windows) {
+            const std::vector<Rec> recs =
+                DrawnLoads(b.model(), w[0], w[1], w[2], w[3], &w == &windows[0] ? "own" : "");
+            const std::string what = std::string(row.what) + " at " + std::to_string(row.angle) +
+                                     " degrees, window " + std::to_string(w[2] - w[0]) + " m";
+            std::vector<std::pair<std::string, std::vector<Seg>>> marks, lines;
+            for (const LoadRecord& l : row.loads)
+                if (!LoadMark(l, row.angle, false).empty()) {
+                    marks.push_back({Value3(l.qI), LoadMark(l, row.angle, false)});
+                    lines.push_back({Value3(l.qI), LoadMark(l, row.angle, true)});
+                }
+            for (const TextBox& box : TextBoxes(recs)) {
+                double own = -1, nearestOther = 1e300;
+                std::string other;
+                for (std::size_t k = 0; k < marks.size(); ++k) {
+                    const std::string& value = marks[k].first;
+                    const double d = BoxToMark(box, marks[k].second);
+                    if (value == box.text) {
+                        own = BoxToMark(box, lines[k].second);
+                    } else if (d < nearestOther) {
+                        nearestOther = d;
+                        other = value;
+                    }
+                }
+                if (own < 0) continue;  // not a concentrated load's value
+                // A pixel for the glyphs' ink against their cells.
+                EXPECT_LT(own, nearestOther + 1)
+                    << what << ": " << box.text << " stands " << own << " px from its own mark, "
+                    << nearestOther << " px from the mark of " << other;
+            }
+        }
+    }
+}
+
+// A diagram value reads across its own member, so no member line runs
+// along it: one that does (within 1.3 text heights, beside the text) belongs to another member, and
+// the value reads as that member's. The column of an L-shaped frame ended its diagram on the beam,
+// and its bottom value "下端 -72.000" lay level on the beam between 2.3 and 3.7 m; the beam's end
+// value stood upright inside the column's diagram, along the column.
+TEST(FigureValues, DiagramValueStandsBesideItsOwnMemberNeverOnAnother) {
+    ModelBuilder frame;
+    frame.Node(1, 0, 0).Node(2, 5, 0).Node(3, 5, 3);
+    frame.Material(1, 2.05e8).Section(1, 0.16, 0.0021);
+    frame.Member(1, 1, 2).Member(2, 2, 3);
+    frame.Support(1, 1, kSupportPin).Support(1, 2, kSupportRollerY);
+    frame.Load(1, kLoadDistY, 1, -10, -10).Load(1, kLoadConcX, 2, 20, 0, 3.0);
+    frame.Combination(1, 1.0, {{1, 1.2}});
+    DivideMember(frame, 1, 5.0, 2);
+    PrepareMemberLoads(frame.model());
+    ModelBuilder twoBay = TwoBayFrame();
+    std::unique_ptr<FrameModel> portal = LoadPortal();
+    FigureSwitchBoxes m;
+    m.forceM = true;
+    FigureSwitchBoxes mLoads = m;
+    mLoads.loads = true;
+    struct Row {
+        const char* what;
+        FrameModel* model;
+        int loadCase, combination, width, height;
+        FigureSwitchBoxes boxes;
+    } rows[] = {
+        {"L frame, combination", &frame.model(), 0, 1, 800, 600, m},
+        {"L frame, combination with loads", &frame.model(), 0, 1, 500, 530, mLoads},
+        {"L frame, combination, small", &frame.model(), 0, 1, 400, 300, m},
+        {"two-bay combination", &twoBay.model(), 0, 1, 800, 600, m},
+        {"two-bay combination, small", &twoBay.model(), 0, 1, 400, 300, m},
+        {"portal case 1", portal.get(), 1, 0, 800, 600, mLoads},
+    };
+    for (const Row& row : rows) {
+        const FrameResults& r = Solve(*row.model);
+        const std::vector<Rec> recs = PaintRecs(*row.model, r, row.loadCase, row.combination,
+                                                row.boxes, row.width, row.height);
+        for (const TextBox& b : TextBoxes(recs)) {
+            // The values (member and node numbers have no decimal point).
+            if (b.text.find('.') == std::string::npos || b.y < 40) continue;
+            const double ux = std::cos(b.angle), uy = -std::sin(b.angle);
+            const double vx = std::sin(b.angle), vy = std::cos(b.angle);
+            for (int k = 1; k <= row.model->memberCount; ++k) {
+                double xi, yi, xj, yj;
+                GetMemberEnds(*row.model, xi, yi, xj, yj, k);
+                const double ax = WorldToDevX(xi), ay = WorldToDevY(yi), bx = WorldToDevX(xj),
+                             by = WorldToDevY(yj);
+                const double dl = std::hypot(bx - ax, by - ay);
+                if (dl <= 0 || std::fabs((bx - ax) * uy - (by - ay) * ux) / dl >= 0.5) continue;
+                // The member in the text's own frame: u along it, v across.
+                double au = (ax - b.x) * ux + (ay - b.y) * uy,
+                       av = (ax - b.x) * vx + (ay - b.y) * vy;
+                double bu = (bx - b.x) * ux + (by - b.y) * uy,
+                       bv = (bx - b.x) * vx + (by - b.y) * vy;
+                if (au > bu) std::swap(au, bu), std::swap(av, bv);
+                const double lo = std::max(au, 0.2 * b.pitch),
+                             hi = std::min(bu, b.length - 0.2 * b.pitch);
+                if (hi <= lo) continue;
+                auto vAt = [&](double u) {
+                    return bu > au ? av + (bv - av) * (u - au) / (bu - au) : av;
+                };
+                const double clear = 1.3 * b.height;
+                const double v0 = std::min(vAt(lo), vAt(hi)), v1 = std::max(vAt(lo), vAt(hi));
+                EXPECT_FALSE(v1 > 0.2 * b.height - clear && v0 < 0.85 * b.height + clear)
+                    << row.what << ": member " << k << " runs along '" << U(b.text) << "' at "
+                    << b.x << ", " << b.y;
+            }
+        }
+        if (row.model != &frame.model()) continue;
+        // The column's diagram: from its top to its bottom value, drawn
+        // the scale length (a quarter of the 5 m beam) to the left. The
+        // beam's upright values keep off it as off a member line.
+        const double tx[3] = {WorldToDevX(5), WorldToDevX(5), WorldToDevX(3.75)},
+                     ty[3] = {WorldToDevY(3), WorldToDevY(0), WorldToDevY(0)};
+        for (const TextBox& b : TextBoxes(recs)) {
+            if (b.text.find('.') == std::string::npos || std::fabs(b.angle - M_PI / 2) > 0.01)
+                continue;
+            double cx[4], cy[4];
+            b.Corners(cx, cy, b.pitch);
+            const double qx[4] = {tx[0], tx[1], tx[2], tx[2]}, qy[4] = {ty[0], ty[1], ty[2], ty[2]};
+            EXPECT_FALSE(QuadsMeet(cx, cy, qx, qy))
+                << row.what << ": '" << U(b.text) << "' inside the column's diagram";
+            // Left of the diagram's slanting side by more than 1.3 text
+            // heights, measured across the text (level).
+            const double left = std::max(cx[0], std::max(cx[1], std::max(cx[2], cx[3])));
+            const double top = std::min(cy[0], std::min(cy[1], std::min(cy[2], cy[3])));
+            const double bottom = std::max(cy[0], std::max(cy[1], std::max(cy[2], cy[3])));
+            if (bottom < ty[0] || top > ty[1]) continue;  // not beside it
+            const double slantX = tx[2] + (tx[0] - tx[2]) * (ty[1] - bottom) / (ty[1] - ty[0]);
+            if (left < tx[0]) {
+                EXPECT_GT(slantX - left, 1.3 * b.height - 0.15 * b.height)
+                    << row.what << ": '" << U(b.text) << "' along the column's diagram";
+            }
+        }
     }
 }

@@ -526,6 +526,12 @@ TEST(ReportFigures, DiagramsShowEachMembersLargestValueAndCountTheOthersLeftOut)
                     EXPECT_TRUE(HasRun(title, "重なる数値"_sj))
                         << what << " page " << k << " diagram " << diagram;
                 }
+                // The continuous beam has room for every value; the equal
+                // end values of two members at a support stand once, and
+                // the second is not counted as left out.
+                if (row == 1)
+                    EXPECT_FALSE(HasRun(title, "重なる数値"_sj))
+                        << what << " page " << k << " diagram " << diagram;
             }
         }
         EXPECT_EQ(diagram, 3 * std::min(r.comboCount, model->combinationCount)) << what;
