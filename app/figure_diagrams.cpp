@@ -7,7 +7,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <unordered_map>
 
 #include "app/figure_structure.h"
 #include "model/frame_model.h"
@@ -321,80 +320,34 @@ bool ConvexMeet(const double* px, const double* py, int pn, const double* qx, co
 }
 
 // Shortest distance (mm) from a box to a paper segment, zero where it
-// crosses the box's edge; `limit` lets a segment plainly farther go
-// unmeasured (it returns `limit` then).
-double BoxGap(const LabelBox& box, const std::array<double, 4>& g, double limit) {
-    const double bx0 = std::min({box.x[0], box.x[1], box.x[2], box.x[3]}),
-                 bx1 = std::max({box.x[0], box.x[1], box.x[2], box.x[3]}),
-                 by0 = std::min({box.y[0], box.y[1], box.y[2], box.y[3]}),
-                 by1 = std::max({box.y[0], box.y[1], box.y[2], box.y[3]});
-    if (std::min(g[0], g[2]) - bx1 >= limit || bx0 - std::max(g[0], g[2]) >= limit ||
-        std::min(g[1], g[3]) - by1 >= limit || by0 - std::max(g[1], g[3]) >= limit)
-        return limit;
-    auto toSegment2 = [](double px, double py, double sx, double sy, double ex, double ey) {
+// crosses the box's edge.
+double BoxGap(const LabelBox& box, const std::array<double, 4>& g) {
+    auto toSegment = [](double px, double py, double sx, double sy, double ex, double ey) {
         const double vx = ex - sx, vy = ey - sy, l2 = vx * vx + vy * vy;
         const double t = l2 > 0 ? std::clamp(((px - sx) * vx + (py - sy) * vy) / l2, 0.0, 1.0) : 0;
-        const double dx = px - sx - t * vx, dy = py - sy - t * vy;
-        return dx * dx + dy * dy;
+        return std::hypot(px - sx - t * vx, py - sy - t * vy);
     };
     auto side = [](double ox, double oy, double px, double py, double qx, double qy) {
         return (px - ox) * (qy - oy) - (py - oy) * (qx - ox);
     };
-    double best = limit * limit;
+    double best = 1e300;
     for (int e = 0; e < 4; ++e) {
         const double ax = box.x[e], ay = box.y[e], bx = box.x[(e + 1) % 4], by = box.y[(e + 1) % 4];
         if (side(ax, ay, bx, by, g[0], g[1]) * side(ax, ay, bx, by, g[2], g[3]) < 0 &&
             side(g[0], g[1], g[2], g[3], ax, ay) * side(g[0], g[1], g[2], g[3], bx, by) < 0)
             return 0;
-        best = std::min({best, toSegment2(ax, ay, g[0], g[1], g[2], g[3]),
-                         toSegment2(g[0], g[1], ax, ay, bx, by),
-                         toSegment2(g[2], g[3], ax, ay, bx, by)});
+        best = std::min({best, toSegment(ax, ay, g[0], g[1], g[2], g[3]),
+                         toSegment(g[0], g[1], ax, ay, bx, by),
+                         toSegment(g[2], g[3], ax, ay, bx, by)});
     }
-    return std::sqrt(best);
-}
-
-double ShapeGap(const LabelBox& box, const DiagramShape& s, double limit = 1e300) {
-    double best = limit;
-    for (const auto& g : s.lines) best = std::min(best, BoxGap(box, g, best));
     return best;
 }
 
-// The diagrams found by where they lie on the paper, so that a value looks
-// only at those near it (a frame of two hundred members has as many).
-struct ShapeGrid {
-    static constexpr double kCell = 10.0;  // mm
-    std::unordered_map<long long, std::vector<std::size_t>> cells;
-    mutable std::vector<unsigned> seen;
-    mutable unsigned stamp = 0;
-    static long long Key(long long cx, long long cy) { return cy * 1000003LL + cx; }
-    static long long Cell(double v) {
-        return static_cast<long long>(std::floor(std::clamp(v, -1e7, 1e7) / kCell));
-    }
-    void Add(std::size_t index, const DiagramShape& s) {
-        if (seen.size() <= index) seen.resize(index + 1, 0);
-        const long long x0 = Cell(s.x0), x1 = std::min(Cell(s.xm), x0 + 200), y0 = Cell(s.y0),
-                        y1 = std::min(Cell(s.ym), y0 + 200);
-        for (long long cy = y0; cy <= y1; ++cy)
-            for (long long cx = x0; cx <= x1; ++cx) cells[Key(cx, cy)].push_back(index);
-    }
-    // The shapes whose boxes may reach the rectangle.
-    template <typename F>
-    void Near(double x0, double y0, double x1, double y1, F f) const {
-        ++stamp;
-        const long long cx0 = Cell(x0), cx1 = std::min(Cell(x1), cx0 + 50), cy0 = Cell(y0),
-                        cy1 = std::min(Cell(y1), cy0 + 50);
-        for (long long cy = cy0; cy <= cy1; ++cy)
-            for (long long cx = cx0; cx <= cx1; ++cx) {
-                const auto it = cells.find(Key(cx, cy));
-                if (it == cells.end()) continue;
-                for (const std::size_t m : it->second) {
-                    if (seen[m] == stamp) continue;
-                    seen[m] = stamp;
-                    f(m);
-                }
-            }
-    }
-};
+double ShapeGap(const LabelBox& box, const DiagramShape& s) {
+    double best = 1e300;
+    for (const auto& g : s.lines) best = std::min(best, BoxGap(box, g));
+    return best;
+}
 
 // True when a value's box stands on another member's diagram: inside the
 // area between that member and its curve, or beside that member's line
@@ -402,7 +355,7 @@ struct ShapeGrid {
 // line or curve than to its own, where it reads as that member's value (a
 // column's level end value lay on a beam, a beam's upright end value along
 // a column's diagram).
-bool OnOtherMember(const std::vector<DiagramShape>& shapes, const ShapeGrid& grid,
+bool OnOtherMember(const std::vector<DiagramShape>& shapes, const std::vector<std::size_t>& near,
                    std::size_t owner, const LabelBox& box, double clear, bool nearest = true) {
     const double bx0 = std::min({box.x[0], box.x[1], box.x[2], box.x[3]}) - clear,
                  bx1 = std::max({box.x[0], box.x[1], box.x[2], box.x[3]}) + clear,
@@ -413,11 +366,8 @@ bool OnOtherMember(const std::vector<DiagramShape>& shapes, const ShapeGrid& gri
     const double ul = std::hypot(ux, uy), vl = std::hypot(vx, vy);
     if (ul <= 0 || vl <= 0) return false;
     double own = -1;
-    // A diagram nearer than its own counts only within a few text heights.
-    const double look = clear + 3 * CurrentFont.height;
-    bool on = false;
-    grid.Near(bx0 - look, by0 - look, bx1 + look, by1 + look, [&](std::size_t m) {
-        if (on || m == owner) return;
+    for (const std::size_t m : near) {
+        if (m == owner) continue;
         const DiagramShape& s = shapes[m];
         // Nearer another member's diagram than its own (the box round the
         // other diagram tells most at once).
@@ -429,21 +379,14 @@ bool OnOtherMember(const std::vector<DiagramShape>& shapes, const ShapeGrid& gri
             // joint) a value there is as near both: only a diagram clearly
             // nearer counts.
             const double margin = 0.5 * clear / kClearHeights;
-            if (std::hypot(gx, gy) + margin < own &&
-                ShapeGap(box, s, own - margin) + margin < own) {
-                on = true;
-                return;
-            }
+            if (std::hypot(gx, gy) < own + clear && ShapeGap(box, s) + margin < own) return true;
         }
-        if (s.xm < bx0 || s.x0 > bx1 || s.ym < by0 || s.y0 > by1) return;
+        if (s.xm < bx0 || s.x0 > bx1 || s.ym < by0 || s.y0 > by1) continue;
         // The member's line and its curve, where they run along the text;
         // not a piece of curve that starts at a point of the value's own
         // curve (the joint of a continuous beam, where both curves meet).
         for (std::size_t k = 0; k < s.lines.size(); ++k) {
             const auto& g = s.lines[k];
-            if (std::max(g[0], g[2]) < bx0 || std::min(g[0], g[2]) > bx1 ||
-                std::max(g[1], g[3]) < by0 || std::min(g[1], g[3]) > by1)
-                continue;
             const double dx = g[2] - g[0], dy = g[3] - g[1], dl = std::hypot(dx, dy);
             if (dl <= 0 || std::fabs(dx * uy - dy * ux) / (dl * ul) >= 0.5) continue;
             bool shared = false;
@@ -452,9 +395,7 @@ bool OnOtherMember(const std::vector<DiagramShape>& shapes, const ShapeGrid& gri
                     const auto& o = shapes[owner].lines[j];
                     for (int e = 0; e < 4 && !shared; e += 2)
                         for (int f = 0; f < 4; f += 2)
-                            if (std::fabs(g[e] - o[f]) < 0.2 &&
-                                std::fabs(g[e + 1] - o[f + 1]) < 0.2)
-                                shared = true;
+                            if (std::hypot(g[e] - o[f], g[e + 1] - o[f + 1]) < 0.2) shared = true;
                 }
             if (shared) continue;
             auto uv = [&](double x, double y, double& u, double& v) {
@@ -471,26 +412,17 @@ bool OnOtherMember(const std::vector<DiagramShape>& shapes, const ShapeGrid& gri
                 return bu > au ? av + (bv - av) * (u - au) / (bu - au) : av;
             };
             const double v0 = vAt(lo), v1 = vAt(hi);
-            if (std::max(v0, v1) > -clear && std::min(v0, v1) < vl + clear) {
-                on = true;
-                return;
-            }
+            if (std::max(v0, v1) > -clear && std::min(v0, v1) < vl + clear) return true;
         }
         for (const auto& t : s.triangles) {
             const double tx[3] = {t[0], t[2], t[4]}, ty[3] = {t[1], t[3], t[5]};
-            if (std::max({tx[0], tx[1], tx[2]}) < bx0 || std::min({tx[0], tx[1], tx[2]}) > bx1 ||
-                std::max({ty[0], ty[1], ty[2]}) < by0 || std::min({ty[0], ty[1], ty[2]}) > by1)
-                continue;
             if (std::fabs((tx[1] - tx[0]) * (ty[2] - ty[0]) - (ty[1] - ty[0]) * (tx[2] - tx[0])) <
                 1e-6)
                 continue;
-            if (ConvexMeet(box.x, box.y, 4, tx, ty, 3)) {
-                on = true;
-                return;
-            }
+            if (ConvexMeet(box.x, box.y, 4, tx, ty, 3)) return true;
         }
-    });
-    return on;
+    }
+    return false;
 }
 
 void MSNDiagram(const FrameResults& results, int caseIndex, int quantity, double maximum,
@@ -577,8 +509,6 @@ void MSNDiagram(const FrameResults& results, int caseIndex, int quantity, double
         double x, y;
     };
     std::vector<Given> given;
-    ShapeGrid grid;
-    for (std::size_t m = 0; m < shapes.size(); ++m) grid.Add(m, shapes[m]);
     // 6. Labels, on the side the diagram is drawn.
     for (const PendingLabel& p : pending) {
         const double xi = p.xi, yi = p.yi, xj = p.xj, yj = p.yj, memberLen = p.len;
@@ -610,23 +540,41 @@ void MSNDiagram(const FrameResults& results, int caseIndex, int quantity, double
         // A place that stands on another member's diagram is not taken: the
         // value moves along its member only within the stretch clear of
         // them, and a lesser value with no such stretch is left out.
+        // The diagrams a place of this value may come near: those within
+        // its reach, its length and the room it keeps.
+        std::vector<std::size_t> near;
+        {
+            const double px0 = WorldToMmX(px), py0 = WorldToMmY(py);
+            const double span =
+                WorldLenToMmX(std::fabs(v * f)) + WorldLenToMmX(reach) +
+                (static_cast<double>(p.text.size() + p.label.size()) * CurrentFont.width +
+                 (6 + kClearHeights) * CurrentFont.height) *
+                    2;
+            for (std::size_t m = 0; m < shapes.size(); ++m) {
+                const DiagramShape& s = shapes[m];
+                if (s.x0 - span < px0 && px0 < s.xm + span && s.y0 - span < py0 &&
+                    py0 < s.ym + span)
+                    near.push_back(m);
+            }
+        }
         // A value with no free place along its member that stands on no
         // other member's diagram: near its point, nearest first, where it
         // does not either; a governing value, only when there is none, as
-        // the figure's placement puts it (never left out).
+        // the figure's placement puts it.
         auto Nearby = [&](TextAnchor an, double x0, double y0, const std::string& text,
                           LabelRank r) {
             const double hx = std::fabs(MmLenToWorldX(0.5 * CurrentFont.height)),
                          hy = std::fabs(MmLenToWorldY(0.5 * CurrentFont.height));
             const double clear = kClearHeights * CurrentFont.height;
-            // A lesser value looks round within two text heights; a
-            // governing one within three, where no place stands nearer its
-            // own diagram than another's at least off the others' lines.
+            // A lesser value looks round within two text heights only; a
+            // governing one, where no place stands nearer its own diagram
+            // than another's, at least off the others' lines.
             for (const bool nearest : {true, false}) {
                 if (!nearest && r != LabelRank::Governing) break;
-                for (const auto& [dx, dy] : NearbyShifts(hx, hy, r == LabelRank::Governing ? 6 : 4))
+                for (const auto& [dx, dy] :
+                     NearbyShifts(hx, hy, r == LabelRank::Governing ? 12 : 4))
                     if (!OnOtherMember(
-                            shapes, grid, p.shape,
+                            shapes, near, p.shape,
                             FigureLabelBox(an, WorldToMmX(x0 + dx), WorldToMmY(y0 + dy), text),
                             clear, nearest) &&
                         G_FigureLabel(an, x0 + dx, y0 + dy, text, 0, 0, 0, 0, LabelRank::Attempt))
@@ -649,7 +597,7 @@ void MSNDiagram(const FrameResults& results, int caseIndex, int quantity, double
             const double clear = kClearHeights * CurrentFont.height;
             auto clean = [&](double d) {
                 return !OnOtherMember(
-                    shapes, grid, p.shape,
+                    shapes, near, p.shape,
                     FigureLabelBox(an, WorldToMmX(x0 + d * ca), WorldToMmY(y0 + d * sa), text),
                     clear);
             };
