@@ -4,9 +4,9 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 
 #include "app/figure_structure.h"
 #include "model/frame_model.h"
@@ -332,7 +332,8 @@ double BoxGap(const LabelBox& box, const std::array<double, 4>& g) {
     };
     double best = 1e300;
     for (int e = 0; e < 4; ++e) {
-        const double ax = box.x[e], ay = box.y[e], bx = box.x[(e + 1) % 4], by = box.y[(e + 1) % 4];
+        const double ax = box.x[e], ay = box.y[e], bx = box.x[(e + 1) % 4],
+                     by = box.y[(e + 1) % 4];
         if (side(ax, ay, bx, by, g[0], g[1]) * side(ax, ay, bx, by, g[2], g[3]) < 0 &&
             side(g[0], g[1], g[2], g[3], ax, ay) * side(g[0], g[1], g[2], g[3], bx, by) < 0)
             return 0;
@@ -373,31 +374,15 @@ bool OnOtherMember(const std::vector<DiagramShape>& shapes, const std::vector<st
         // other diagram tells most at once).
         if (nearest && owner < shapes.size()) {
             if (own < 0) own = ShapeGap(box, shapes[owner]);
-            const double gx = std::max({s.x0 - bx1, bx0 - s.xm, 0.0}),
+            const double gx = std::max({s.x0 - bx1, bx0 - s.xm, 0.0}) ,
                          gy = std::max({s.y0 - by1, by0 - s.ym, 0.0});
-            // Where two diagrams meet (collinear members' curves at their
-            // joint) a value there is as near both: only a diagram clearly
-            // nearer counts.
-            const double margin = 0.5 * clear / kClearHeights;
-            if (std::hypot(gx, gy) < own + clear && ShapeGap(box, s) + margin < own) return true;
+            if (std::hypot(gx, gy) < own + clear && ShapeGap(box, s) < own) return true;
         }
         if (s.xm < bx0 || s.x0 > bx1 || s.ym < by0 || s.y0 > by1) continue;
-        // The member's line and its curve, where they run along the text;
-        // not a piece of curve that starts at a point of the value's own
-        // curve (the joint of a continuous beam, where both curves meet).
-        for (std::size_t k = 0; k < s.lines.size(); ++k) {
-            const auto& g = s.lines[k];
+        // The member's line and its curve, where they run along the text.
+        for (const auto& g : s.lines) {
             const double dx = g[2] - g[0], dy = g[3] - g[1], dl = std::hypot(dx, dy);
             if (dl <= 0 || std::fabs(dx * uy - dy * ux) / (dl * ul) >= 0.5) continue;
-            bool shared = false;
-            if (k > 0 && owner < shapes.size())
-                for (std::size_t j = 1; j < shapes[owner].lines.size() && !shared; ++j) {
-                    const auto& o = shapes[owner].lines[j];
-                    for (int e = 0; e < 4 && !shared; e += 2)
-                        for (int f = 0; f < 4; f += 2)
-                            if (std::hypot(g[e] - o[f], g[e + 1] - o[f + 1]) < 0.2) shared = true;
-                }
-            if (shared) continue;
             auto uv = [&](double x, double y, double& u, double& v) {
                 u = ((x - box.x[0]) * ux + (y - box.y[0]) * uy) / ul;
                 v = ((x - box.x[0]) * vx + (y - box.y[0]) * vy) / vl;
@@ -491,24 +476,17 @@ void MSNDiagram(const FrameResults& results, int caseIndex, int quantity, double
             if (dp.text[k].empty()) continue;
             const bool end = k == 0 || k + 1 == pts.size() || pts[k].pos <= 1e-9 ||
                              pts[k].pos >= memberLen - 1e-9;
-            pending.push_back(
-                {xi, yi, xj, yj, memberLen, pts[k].pos, pts[k].value, dp.text[k], labelText[k],
-                 k == top                         ? 0
-                 : (end || !pts[k].label.empty()) ? 1
-                                                  : 2,
-                 k == 0, pts[k].pos >= memberLen - 1e-9 || k + 1 == pts.size(), shapes.size() - 1});
+            pending.push_back({xi, yi, xj, yj, memberLen, pts[k].pos, pts[k].value, dp.text[k],
+                               labelText[k],
+                               k == top                         ? 0
+                               : (end || !pts[k].label.empty()) ? 1
+                                                                : 2,
+                               k == 0, pts[k].pos >= memberLen - 1e-9 || k + 1 == pts.size(),
+                               shapes.size() - 1});
         }
     }
     std::stable_sort(pending.begin(), pending.end(),
                      [](const PendingLabel& a, const PendingLabel& b) { return a.rank < b.rank; });
-    // The places (paper mm) values were given: the same value at the same
-    // place (both members' end values at a joint of a continuous beam)
-    // says nothing new and is neither drawn again nor counted.
-    struct Given {
-        std::string text;
-        double x, y;
-    };
-    std::vector<Given> given;
     // 6. Labels, on the side the diagram is drawn.
     for (const PendingLabel& p : pending) {
         const double xi = p.xi, yi = p.yi, xj = p.xj, yj = p.yj, memberLen = p.len;
@@ -545,11 +523,9 @@ void MSNDiagram(const FrameResults& results, int caseIndex, int quantity, double
         std::vector<std::size_t> near;
         {
             const double px0 = WorldToMmX(px), py0 = WorldToMmY(py);
-            const double span =
-                WorldLenToMmX(std::fabs(v * f)) + WorldLenToMmX(reach) +
-                (static_cast<double>(p.text.size() + p.label.size()) * CurrentFont.width +
-                 (6 + kClearHeights) * CurrentFont.height) *
-                    2;
+            const double span = WorldLenToMmX(std::fabs(v * f)) + WorldLenToMmX(reach) +
+                                (static_cast<double>(p.text.size() + p.label.size()) * CurrentFont.width +
+                                 (6 + kClearHeights) * CurrentFont.height) * 2;
             for (std::size_t m = 0; m < shapes.size(); ++m) {
                 const DiagramShape& s = shapes[m];
                 if (s.x0 - span < px0 && px0 < s.xm + span && s.y0 - span < py0 &&
@@ -573,10 +549,10 @@ void MSNDiagram(const FrameResults& results, int caseIndex, int quantity, double
                 if (!nearest && r != LabelRank::Governing) break;
                 for (const auto& [dx, dy] :
                      NearbyShifts(hx, hy, r == LabelRank::Governing ? 12 : 4))
-                    if (!OnOtherMember(
-                            shapes, near, p.shape,
-                            FigureLabelBox(an, WorldToMmX(x0 + dx), WorldToMmY(y0 + dy), text),
-                            clear, nearest) &&
+                    if (!OnOtherMember(shapes, near, p.shape,
+                                       FigureLabelBox(an, WorldToMmX(x0 + dx), WorldToMmY(y0 + dy),
+                                                      text),
+                                       clear, nearest) &&
                         G_FigureLabel(an, x0 + dx, y0 + dy, text, 0, 0, 0, 0, LabelRank::Attempt))
                         return true;
             }
@@ -590,16 +566,13 @@ void MSNDiagram(const FrameResults& results, int caseIndex, int quantity, double
         };
         auto place = [&](TextAnchor an, double x0, double y0, const std::string& text,
                          LabelRank r) {
-            const double gx = WorldToMmX(x0), gy = WorldToMmY(y0);
-            for (const Given& g : given)
-                if (g.text == text && std::hypot(g.x - gx, g.y - gy) < 0.3) return false;
             const double ca = std::cos(a), sa = std::sin(a);
             const double clear = kClearHeights * CurrentFont.height;
             auto clean = [&](double d) {
-                return !OnOtherMember(
-                    shapes, near, p.shape,
-                    FigureLabelBox(an, WorldToMmX(x0 + d * ca), WorldToMmY(y0 + d * sa), text),
-                    clear);
+                return !OnOtherMember(shapes, near, p.shape,
+                                      FigureLabelBox(an, WorldToMmX(x0 + d * ca),
+                                                     WorldToMmY(y0 + d * sa), text),
+                                      clear);
             };
             // The steps the figure's placement takes along the member.
             const double step = 0.25 * std::fabs(MmLenToWorldX(CurrentFont.height));
@@ -611,8 +584,7 @@ void MSNDiagram(const FrameResults& results, int caseIndex, int quantity, double
                         start = d;
                         found = true;
                     }
-            // An attempt leaves the value to its caller's other place.
-            if (!found) return r != LabelRank::Attempt && Nearby(an, x0, y0, text, r);
+            if (!found) return Nearby(an, x0, y0, text, r);
             double hi = start, lo = start;
             while (step > 0 && hi + step <= ahead + 1e-12 && clean(hi + step)) hi += step;
             while (step > 0 && lo - step >= -behind - 1e-12 && clean(lo - step)) lo -= step;
@@ -623,26 +595,19 @@ void MSNDiagram(const FrameResults& results, int caseIndex, int quantity, double
             // Where the whole stretch was clean the figure's placement saw
             // every place along the member: a lesser value is left out as
             // before.
-            if (r == LabelRank::Attempt) return false;
             if (start == 0 && hi == ahead && lo == -behind && r == LabelRank::Lesser) {
                 G_FigureLabelGroup({{an, x0, y0, text}}, {}, r);
                 return false;
             }
             return Nearby(an, x0, y0, text, r);
         };
-        auto placed = [&](TextAnchor an, double x0, double y0, const std::string& text,
-                          LabelRank r) {
-            if (!place(an, x0, y0, text, r)) return false;
-            given.push_back({text, WorldToMmX(x0), WorldToMmY(y0)});
-            return true;
-        };
         auto put = [&](TextAnchor home, TextAnchor beyond, const std::string& text) {
             if (!across) {
-                placed(home, lx, ly, text, rank);
+                place(home, lx, ly, text, rank);
                 return;
             }
-            if (placed(home, lx, ly, text, LabelRank::Attempt)) return;
-            placed(beyond, cx, cy, text, rank);
+            if (place(home, lx, ly, text, LabelRank::Attempt)) return;
+            place(beyond, cx, cy, text, rank);
         };
         if (forward) {
             DiagramFont(a * 180 / kPi + 90);

@@ -430,9 +430,9 @@ TEST(FigureValues, NoTwoTextsMeetAndNoMemberLineCrossesAText) {
     SetFixedText(zm.combinations[1].name, kNameSize, ("梁【端部】~$#%.%"_sj).c_str());
     PrepareMemberLoads(zm);
     ModelBuilder slant = EveryLoadCode(30), back = EveryLoadCode(150);
-    ModelBuilder moments =
-        LoadedBeam(0, {Load(kLoadConcY, 1, -40, 0, 2), Load(kLoadConcY, 1, -35, 0, 4),
-                       Load(kLoadConcMoment, 1, 10, 0, 1), Load(kLoadConcMoment, 1, 15, 0, 3)});
+    ModelBuilder moments = LoadedBeam(
+        0, {Load(kLoadConcY, 1, -40, 0, 2), Load(kLoadConcY, 1, -35, 0, 4),
+            Load(kLoadConcMoment, 1, 10, 0, 1), Load(kLoadConcMoment, 1, 15, 0, 3)});
     moments.model().loadCases[1].maxLoad = 40;
     FigureSwitchBoxes m;
     m.forceM = true;
@@ -646,14 +646,10 @@ std::vector<Seg> LoadMark(const LoadRecord& l, double angleDeg, bool own) {
             {px, py, px + length * u * std::cos(phi), py - length * u * std::sin(phi), 0}};
     };
     switch (l.code) {
-        case kLoadConcY:
-            return arrow(l.qI >= 0 ? 1.5 * M_PI : 0.5 * M_PI, own ? 60 : 7);
-        case kLoadConcX:
-            return arrow(l.qI >= 0 ? M_PI : 0.0, 7);
-        case kLoadConcPerp:
-            return arrow(a + M_PI / 2 + (l.qI >= 0 ? M_PI : 0), 5);
-        case kLoadConcAxial:
-            return arrow(a + M_PI + (l.qI < 0 ? M_PI : 0), 5);
+        case kLoadConcY: return arrow(l.qI >= 0 ? 1.5 * M_PI : 0.5 * M_PI, own ? 60 : 7);
+        case kLoadConcX: return arrow(l.qI >= 0 ? M_PI : 0.0, 7);
+        case kLoadConcPerp: return arrow(a + M_PI / 2 + (l.qI >= 0 ? M_PI : 0), 5);
+        case kLoadConcAxial: return arrow(a + M_PI + (l.qI < 0 ? M_PI : 0), 5);
         case kLoadConcMoment: {
             std::vector<Seg> arc;
             for (int k = 0; k < 8; ++k) {
@@ -663,8 +659,7 @@ std::vector<Seg> LoadMark(const LoadRecord& l, double angleDeg, bool own) {
             }
             return arc;
         }
-        default:
-            return {};
+        default: return {};
     }
 }
 
@@ -746,19 +741,20 @@ TEST(FigureValues, ConcentratedLoadValueStandsNearestItsOwnMark) {
                 }
                 if (own < 0) continue;  // not a concentrated load's value
                 // A pixel for the glyphs' ink against their cells.
-                EXPECT_LT(own, nearestOther + 1)
-                    << what << ": " << box.text << " stands " << own << " px from its own mark, "
-                    << nearestOther << " px from the mark of " << other;
+                EXPECT_LT(own, nearestOther + 1) << what << ": " << box.text << " stands " << own
+                                             << " px from its own mark, " << nearestOther
+                                             << " px from the mark of " << other;
             }
         }
     }
 }
 
 // A diagram value reads across its own member, so no member line runs
-// along it: one that does (within 1.3 text heights, beside the text) belongs to another member, and
-// the value reads as that member's. The column of an L-shaped frame ended its diagram on the beam,
-// and its bottom value "下端 -72.000" lay level on the beam between 2.3 and 3.7 m; the beam's end
-// value stood upright inside the column's diagram, along the column.
+// along it: one that does (within 1.3 text heights, beside the text) belongs to another member, and the value reads as that member's.
+// The column of an L-shaped frame ended its diagram on the beam, and its
+// bottom value "下端 -72.000" lay level on the beam between 2.3 and 3.7 m;
+// the beam's end value stood upright inside the column's diagram, along
+// the column.
 TEST(FigureValues, DiagramValueStandsBesideItsOwnMemberNeverOnAnother) {
     ModelBuilder frame;
     frame.Node(1, 0, 0).Node(2, 5, 0).Node(3, 5, 3);
@@ -790,8 +786,8 @@ TEST(FigureValues, DiagramValueStandsBesideItsOwnMemberNeverOnAnother) {
     };
     for (const Row& row : rows) {
         const FrameResults& r = Solve(*row.model);
-        const std::vector<Rec> recs = PaintRecs(*row.model, r, row.loadCase, row.combination,
-                                                row.boxes, row.width, row.height);
+        const std::vector<Rec> recs =
+            PaintRecs(*row.model, r, row.loadCase, row.combination, row.boxes, row.width, row.height);
         for (const TextBox& b : TextBoxes(recs)) {
             // The values (member and node numbers have no decimal point).
             if (b.text.find('.') == std::string::npos || b.y < 40) continue;
@@ -805,10 +801,8 @@ TEST(FigureValues, DiagramValueStandsBesideItsOwnMemberNeverOnAnother) {
                 const double dl = std::hypot(bx - ax, by - ay);
                 if (dl <= 0 || std::fabs((bx - ax) * uy - (by - ay) * ux) / dl >= 0.5) continue;
                 // The member in the text's own frame: u along it, v across.
-                double au = (ax - b.x) * ux + (ay - b.y) * uy,
-                       av = (ax - b.x) * vx + (ay - b.y) * vy;
-                double bu = (bx - b.x) * ux + (by - b.y) * uy,
-                       bv = (bx - b.x) * vx + (by - b.y) * vy;
+                double au = (ax - b.x) * ux + (ay - b.y) * uy, av = (ax - b.x) * vx + (ay - b.y) * vy;
+                double bu = (bx - b.x) * ux + (by - b.y) * uy, bv = (bx - b.x) * vx + (by - b.y) * vy;
                 if (au > bu) std::swap(au, bu), std::swap(av, bv);
                 const double lo = std::max(au, 0.2 * b.pitch),
                              hi = std::min(bu, b.length - 0.2 * b.pitch);
