@@ -1,12 +1,9 @@
 #include "app/figure_diagrams.h"
 
 #include <algorithm>
-#include <array>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
-#include <cstdio>
-#include <cstdlib>
 
 #include "app/figure_structure.h"
 #include "model/frame_model.h"
@@ -26,9 +23,6 @@ constexpr double kPi = 3.14159265358979323846;
 // How far (text heights) a value label may move along its member to keep
 // clear of the other labels of the figure.
 constexpr double kLabelReach = 4.0;
-// How far (text heights) a value keeps from another member's line that
-// runs along it: nearer, it reads as that member's value.
-constexpr double kClearHeights = 1.5;
 
 int ResultMembers(const FrameResults& r) {
     return CheckedCount(r.memberCount, kResultMemberSlots - 1);
@@ -256,160 +250,6 @@ void AddCurveObstacles(const DiagramPoints& pts, double factor, double keep) {
     }
 }
 
-// One member's diagram on the paper (mm): the member's line and the
-// triangles between it and its curve, with the box round them all.
-struct DiagramShape {
-    std::vector<std::array<double, 4>> lines;  // the member's, then its curve's
-    std::vector<std::array<double, 6>> triangles;
-    double x0 = 1e300, y0 = 1e300, xm = -1e300, ym = -1e300;
-    void Grow(double x, double y) {
-        x0 = std::min(x0, x), y0 = std::min(y0, y), xm = std::max(xm, x), ym = std::max(ym, y);
-    }
-};
-
-DiagramShape ShapeOf(const DiagramPoints& pts, double factor) {
-    DiagramShape s;
-    s.lines.push_back(
-        {WorldToMmX(pts.xi), WorldToMmY(pts.yi), WorldToMmX(pts.xj), WorldToMmY(pts.yj)});
-    s.Grow(s.lines[0][0], s.lines[0][1]);
-    s.Grow(s.lines[0][2], s.lines[0][3]);
-    const double a = SafeAtan2(pts.yj - pts.yi, pts.xj - pts.xi);
-    const double ca = std::cos(a), sa = std::sin(a);
-    const std::size_t n = std::min(pts.pos.size(), pts.value.size());
-    double pbx = 0, pby = 0, pcx = 0, pcy = 0;
-    for (std::size_t k = 0; k < n; ++k) {
-        const double wx = pts.xi + pts.pos[k] * ca, wy = pts.yi + pts.pos[k] * sa;
-        const double bx = WorldToMmX(wx), by = WorldToMmY(wy);
-        const double cx = WorldToMmX(wx - pts.value[k] * factor * sa),
-                     cy = WorldToMmY(wy + pts.value[k] * factor * ca);
-        s.Grow(cx, cy);
-        if (k > 0) {
-            s.lines.push_back({pcx, pcy, cx, cy});
-            s.triangles.push_back({pbx, pby, bx, by, cx, cy});
-            s.triangles.push_back({pbx, pby, cx, cy, pcx, pcy});
-        }
-        pbx = bx, pby = by, pcx = cx, pcy = cy;
-    }
-    return s;
-}
-
-// True when the convex polygons (px, py) and (qx, qy) overlap by more than
-// a touch.
-bool ConvexMeet(const double* px, const double* py, int pn, const double* qx, const double* qy,
-                int qn) {
-    auto apart = [](const double* ax, const double* ay, int an, const double* bx, const double* by,
-                    int bn) {
-        for (int e = 0; e < an; ++e) {
-            const double nx = -(ay[(e + 1) % an] - ay[e]), ny = ax[(e + 1) % an] - ax[e];
-            const double l = std::hypot(nx, ny);
-            if (l < 1e-9) continue;
-            double alo = 1e300, ahi = -1e300, blo = 1e300, bhi = -1e300;
-            for (int k = 0; k < an; ++k) {
-                const double v = (ax[k] * nx + ay[k] * ny) / l;
-                alo = std::min(alo, v), ahi = std::max(ahi, v);
-            }
-            for (int k = 0; k < bn; ++k) {
-                const double v = (bx[k] * nx + by[k] * ny) / l;
-                blo = std::min(blo, v), bhi = std::max(bhi, v);
-            }
-            if (ahi <= blo + 0.05 || bhi <= alo + 0.05) return true;
-        }
-        return false;
-    };
-    return !apart(px, py, pn, qx, qy, qn) && !apart(qx, qy, qn, px, py, pn);
-}
-
-// Shortest distance (mm) from a box to a paper segment, zero where it
-// crosses the box's edge.
-double BoxGap(const LabelBox& box, const std::array<double, 4>& g) {
-    auto toSegment = [](double px, double py, double sx, double sy, double ex, double ey) {
-        const double vx = ex - sx, vy = ey - sy, l2 = vx * vx + vy * vy;
-        const double t = l2 > 0 ? std::clamp(((px - sx) * vx + (py - sy) * vy) / l2, 0.0, 1.0) : 0;
-        return std::hypot(px - sx - t * vx, py - sy - t * vy);
-    };
-    auto side = [](double ox, double oy, double px, double py, double qx, double qy) {
-        return (px - ox) * (qy - oy) - (py - oy) * (qx - ox);
-    };
-    double best = 1e300;
-    for (int e = 0; e < 4; ++e) {
-        const double ax = box.x[e], ay = box.y[e], bx = box.x[(e + 1) % 4],
-                     by = box.y[(e + 1) % 4];
-        if (side(ax, ay, bx, by, g[0], g[1]) * side(ax, ay, bx, by, g[2], g[3]) < 0 &&
-            side(g[0], g[1], g[2], g[3], ax, ay) * side(g[0], g[1], g[2], g[3], bx, by) < 0)
-            return 0;
-        best = std::min({best, toSegment(ax, ay, g[0], g[1], g[2], g[3]),
-                         toSegment(g[0], g[1], ax, ay, bx, by),
-                         toSegment(g[2], g[3], ax, ay, bx, by)});
-    }
-    return best;
-}
-
-double ShapeGap(const LabelBox& box, const DiagramShape& s) {
-    double best = 1e300;
-    for (const auto& g : s.lines) best = std::min(best, BoxGap(box, g));
-    return best;
-}
-
-// True when a value's box stands on another member's diagram: inside the
-// area between that member and its curve, or beside that member's line
-// running along the text within `clear` mm, or nearer to that member's
-// line or curve than to its own, where it reads as that member's value (a
-// column's level end value lay on a beam, a beam's upright end value along
-// a column's diagram).
-bool OnOtherMember(const std::vector<DiagramShape>& shapes, const std::vector<std::size_t>& near,
-                   std::size_t owner, const LabelBox& box, double clear, bool nearest = true) {
-    const double bx0 = std::min({box.x[0], box.x[1], box.x[2], box.x[3]}) - clear,
-                 bx1 = std::max({box.x[0], box.x[1], box.x[2], box.x[3]}) + clear,
-                 by0 = std::min({box.y[0], box.y[1], box.y[2], box.y[3]}) - clear,
-                 by1 = std::max({box.y[0], box.y[1], box.y[2], box.y[3]}) + clear;
-    const double ux = box.x[1] - box.x[0], uy = box.y[1] - box.y[0];
-    const double vx = box.x[3] - box.x[0], vy = box.y[3] - box.y[0];
-    const double ul = std::hypot(ux, uy), vl = std::hypot(vx, vy);
-    if (ul <= 0 || vl <= 0) return false;
-    double own = -1;
-    for (const std::size_t m : near) {
-        if (m == owner) continue;
-        const DiagramShape& s = shapes[m];
-        // Nearer another member's diagram than its own (the box round the
-        // other diagram tells most at once).
-        if (nearest && owner < shapes.size()) {
-            if (own < 0) own = ShapeGap(box, shapes[owner]);
-            const double gx = std::max({s.x0 - bx1, bx0 - s.xm, 0.0}) ,
-                         gy = std::max({s.y0 - by1, by0 - s.ym, 0.0});
-            if (std::hypot(gx, gy) < own + clear && ShapeGap(box, s) < own) return true;
-        }
-        if (s.xm < bx0 || s.x0 > bx1 || s.ym < by0 || s.y0 > by1) continue;
-        // The member's line and its curve, where they run along the text.
-        for (const auto& g : s.lines) {
-            const double dx = g[2] - g[0], dy = g[3] - g[1], dl = std::hypot(dx, dy);
-            if (dl <= 0 || std::fabs(dx * uy - dy * ux) / (dl * ul) >= 0.5) continue;
-            auto uv = [&](double x, double y, double& u, double& v) {
-                u = ((x - box.x[0]) * ux + (y - box.y[0]) * uy) / ul;
-                v = ((x - box.x[0]) * vx + (y - box.y[0]) * vy) / vl;
-            };
-            double au, av, bu, bv;
-            uv(g[0], g[1], au, av);
-            uv(g[2], g[3], bu, bv);
-            if (au > bu) std::swap(au, bu), std::swap(av, bv);
-            const double lo = std::max(au, 0.0), hi = std::min(bu, ul);
-            if (hi <= lo) continue;
-            auto vAt = [&](double u) {
-                return bu > au ? av + (bv - av) * (u - au) / (bu - au) : av;
-            };
-            const double v0 = vAt(lo), v1 = vAt(hi);
-            if (std::max(v0, v1) > -clear && std::min(v0, v1) < vl + clear) return true;
-        }
-        for (const auto& t : s.triangles) {
-            const double tx[3] = {t[0], t[2], t[4]}, ty[3] = {t[1], t[3], t[5]};
-            if (std::fabs((tx[1] - tx[0]) * (ty[2] - ty[0]) - (ty[1] - ty[0]) * (tx[2] - tx[0])) <
-                1e-6)
-                continue;
-            if (ConvexMeet(box.x, box.y, 4, tx, ty, 3)) return true;
-        }
-    }
-    return false;
-}
-
 void MSNDiagram(const FrameResults& results, int caseIndex, int quantity, double maximum,
                 double scale, int flags, bool obstaclesOnly) {
     if (!ValidCase(caseIndex) || quantity < kQtyM || quantity > kQtyN) return;
@@ -440,10 +280,8 @@ void MSNDiagram(const FrameResults& results, int caseIndex, int quantity, double
         std::string text, label;
         int rank;  // 0 the member's largest, 1 an end or named point, 2 others
         bool first, last;
-        std::size_t shape;
     };
     std::vector<PendingLabel> pending;
-    std::vector<DiagramShape> shapes;
     for (int m = 1; m <= ResultMembers(results); ++m) {
         double xi, yi, xj, yj;
         if (!MemberEnds(results, m, xi, yi, xj, yj)) continue;
@@ -466,7 +304,6 @@ void MSNDiagram(const FrameResults& results, int caseIndex, int quantity, double
         if (!obstaclesOnly) DrawDiagramCurve(dp, f, true, true);  // 5.
         AddCurveObstacles(dp, f, wh);
         if (obstaclesOnly) continue;
-        shapes.push_back(ShapeOf(dp, f));
         std::size_t top = pts.size();
         for (std::size_t k = 0; k < pts.size(); ++k)
             if (!dp.text[k].empty() &&
@@ -481,8 +318,7 @@ void MSNDiagram(const FrameResults& results, int caseIndex, int quantity, double
                                k == top                         ? 0
                                : (end || !pts[k].label.empty()) ? 1
                                                                 : 2,
-                               k == 0, pts[k].pos >= memberLen - 1e-9 || k + 1 == pts.size(),
-                               shapes.size() - 1});
+                               k == 0, pts[k].pos >= memberLen - 1e-9 || k + 1 == pts.size()});
         }
     }
     std::stable_sort(pending.begin(), pending.end(),
@@ -515,99 +351,15 @@ void MSNDiagram(const FrameResults& results, int caseIndex, int quantity, double
         // curve's side, reading the same way.
         const bool across = v * sign < 0 && std::fabs(v * f) > 1e-12;
         const double cx = px - v * f * std::sin(a), cy = py + v * f * std::cos(a);
-        // A place that stands on another member's diagram is not taken: the
-        // value moves along its member only within the stretch clear of
-        // them, and a lesser value with no such stretch is left out.
-        // The diagrams a place of this value may come near: those within
-        // its reach, its length and the room it keeps.
-        std::vector<std::size_t> near;
-        {
-            const double px0 = WorldToMmX(px), py0 = WorldToMmY(py);
-            const double span = WorldLenToMmX(std::fabs(v * f)) + WorldLenToMmX(reach) +
-                                (static_cast<double>(p.text.size() + p.label.size()) * CurrentFont.width +
-                                 (6 + kClearHeights) * CurrentFont.height) * 2;
-            for (std::size_t m = 0; m < shapes.size(); ++m) {
-                const DiagramShape& s = shapes[m];
-                if (s.x0 - span < px0 && px0 < s.xm + span && s.y0 - span < py0 &&
-                    py0 < s.ym + span)
-                    near.push_back(m);
-            }
-        }
-        // A value with no free place along its member that stands on no
-        // other member's diagram: near its point, nearest first, where it
-        // does not either; a governing value, only when there is none, as
-        // the figure's placement puts it.
-        auto Nearby = [&](TextAnchor an, double x0, double y0, const std::string& text,
-                          LabelRank r) {
-            const double hx = std::fabs(MmLenToWorldX(0.5 * CurrentFont.height)),
-                         hy = std::fabs(MmLenToWorldY(0.5 * CurrentFont.height));
-            const double clear = kClearHeights * CurrentFont.height;
-            // A lesser value looks round within two text heights only; a
-            // governing one, where no place stands nearer its own diagram
-            // than another's, at least off the others' lines.
-            for (const bool nearest : {true, false}) {
-                if (!nearest && r != LabelRank::Governing) break;
-                for (const auto& [dx, dy] :
-                     NearbyShifts(hx, hy, r == LabelRank::Governing ? 12 : 4))
-                    if (!OnOtherMember(shapes, near, p.shape,
-                                       FigureLabelBox(an, WorldToMmX(x0 + dx), WorldToMmY(y0 + dy),
-                                                      text),
-                                       clear, nearest) &&
-                        G_FigureLabel(an, x0 + dx, y0 + dy, text, 0, 0, 0, 0, LabelRank::Attempt))
-                        return true;
-            }
-            if (r == LabelRank::Attempt) return false;
-            if (r == LabelRank::Lesser) {
-                G_FigureLabelGroup({{an, x0, y0, text}}, {}, r);
-                return false;
-            }
-            return G_FigureLabel(an, x0, y0, text, std::cos(a), std::sin(a), ahead, behind,
-                                 LabelRank::Governing);
-        };
-        auto place = [&](TextAnchor an, double x0, double y0, const std::string& text,
-                         LabelRank r) {
-            const double ca = std::cos(a), sa = std::sin(a);
-            const double clear = kClearHeights * CurrentFont.height;
-            auto clean = [&](double d) {
-                return !OnOtherMember(shapes, near, p.shape,
-                                      FigureLabelBox(an, WorldToMmX(x0 + d * ca),
-                                                     WorldToMmY(y0 + d * sa), text),
-                                      clear);
-            };
-            // The steps the figure's placement takes along the member.
-            const double step = 0.25 * std::fabs(MmLenToWorldX(CurrentFont.height));
-            double start = 0;
-            bool found = clean(0);
-            for (int k = 1; !found && step > 0 && (k * step <= ahead || k * step <= behind); ++k)
-                for (double d : {k * step, -k * step})
-                    if (!found && (d > 0 ? d <= ahead : -d <= behind) && clean(d)) {
-                        start = d;
-                        found = true;
-                    }
-            if (!found) return Nearby(an, x0, y0, text, r);
-            double hi = start, lo = start;
-            while (step > 0 && hi + step <= ahead + 1e-12 && clean(hi + step)) hi += step;
-            while (step > 0 && lo - step >= -behind - 1e-12 && clean(lo - step)) lo -= step;
-            if (start == 0 && hi + step > ahead && lo - step < -behind) hi = ahead, lo = -behind;
-            if (G_FigureLabel(an, x0 + start * ca, y0 + start * sa, text, ca, sa, hi - start,
-                              start - lo, LabelRank::Attempt))
-                return true;
-            // Where the whole stretch was clean the figure's placement saw
-            // every place along the member: a lesser value is left out as
-            // before.
-            if (start == 0 && hi == ahead && lo == -behind && r == LabelRank::Lesser) {
-                G_FigureLabelGroup({{an, x0, y0, text}}, {}, r);
-                return false;
-            }
-            return Nearby(an, x0, y0, text, r);
-        };
         auto put = [&](TextAnchor home, TextAnchor beyond, const std::string& text) {
             if (!across) {
-                place(home, lx, ly, text, rank);
+                G_FigureLabel(home, lx, ly, text, std::cos(a), std::sin(a), ahead, behind, rank);
                 return;
             }
-            if (place(home, lx, ly, text, LabelRank::Attempt)) return;
-            place(beyond, cx, cy, text, rank);
+            if (G_FigureLabel(home, lx, ly, text, std::cos(a), std::sin(a), ahead, behind,
+                              LabelRank::Attempt))
+                return;
+            G_FigureLabel(beyond, cx, cy, text, std::cos(a), std::sin(a), ahead, behind, rank);
         };
         if (forward) {
             DiagramFont(a * 180 / kPi + 90);
