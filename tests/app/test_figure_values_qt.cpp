@@ -430,9 +430,9 @@ TEST(FigureValues, NoTwoTextsMeetAndNoMemberLineCrossesAText) {
     SetFixedText(zm.combinations[1].name, kNameSize, ("梁【端部】~$#%.%"_sj).c_str());
     PrepareMemberLoads(zm);
     ModelBuilder slant = EveryLoadCode(30), back = EveryLoadCode(150);
-    ModelBuilder moments = LoadedBeam(
-        0, {Load(kLoadConcY, 1, -40, 0, 2), Load(kLoadConcY, 1, -35, 0, 4),
-            Load(kLoadConcMoment, 1, 10, 0, 1), Load(kLoadConcMoment, 1, 15, 0, 3)});
+    ModelBuilder moments =
+        LoadedBeam(0, {Load(kLoadConcY, 1, -40, 0, 2), Load(kLoadConcY, 1, -35, 0, 4),
+                       Load(kLoadConcMoment, 1, 10, 0, 1), Load(kLoadConcMoment, 1, 15, 0, 3)});
     moments.model().loadCases[1].maxLoad = 40;
     FigureSwitchBoxes m;
     m.forceM = true;
@@ -646,10 +646,14 @@ std::vector<Seg> LoadMark(const LoadRecord& l, double angleDeg, bool own) {
             {px, py, px + length * u * std::cos(phi), py - length * u * std::sin(phi), 0}};
     };
     switch (l.code) {
-        case kLoadConcY: return arrow(l.qI >= 0 ? 1.5 * M_PI : 0.5 * M_PI, own ? 60 : 7);
-        case kLoadConcX: return arrow(l.qI >= 0 ? M_PI : 0.0, 7);
-        case kLoadConcPerp: return arrow(a + M_PI / 2 + (l.qI >= 0 ? M_PI : 0), 5);
-        case kLoadConcAxial: return arrow(a + M_PI + (l.qI < 0 ? M_PI : 0), 5);
+        case kLoadConcY:
+            return arrow(l.qI >= 0 ? 1.5 * M_PI : 0.5 * M_PI, own ? 60 : 7);
+        case kLoadConcX:
+            return arrow(l.qI >= 0 ? M_PI : 0.0, 7);
+        case kLoadConcPerp:
+            return arrow(a + M_PI / 2 + (l.qI >= 0 ? M_PI : 0), 5);
+        case kLoadConcAxial:
+            return arrow(a + M_PI + (l.qI < 0 ? M_PI : 0), 5);
         case kLoadConcMoment: {
             std::vector<Seg> arc;
             for (int k = 0; k < 8; ++k) {
@@ -659,7 +663,8 @@ std::vector<Seg> LoadMark(const LoadRecord& l, double angleDeg, bool own) {
             }
             return arc;
         }
-        default: return {};
+        default:
+            return {};
     }
 }
 
@@ -741,9 +746,9 @@ TEST(FigureValues, ConcentratedLoadValueStandsNearestItsOwnMark) {
                 }
                 if (own < 0) continue;  // not a concentrated load's value
                 // A pixel for the glyphs' ink against their cells.
-                EXPECT_LT(own, nearestOther + 1) << what << ": " << box.text << " stands " << own
-                                             << " px from its own mark, " << nearestOther
-                                             << " px from the mark of " << other;
+                EXPECT_LT(own, nearestOther + 1)
+                    << what << ": " << box.text << " stands " << own << " px from its own mark, "
+                    << nearestOther << " px from the mark of " << other;
             }
         }
     }
