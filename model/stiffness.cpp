@@ -307,44 +307,26 @@ void RestrainedDirections(const SuptEntry& entry, bool held[3]) {
 }
 
 void ApplyRestraints(const FrameModel& model, int caseIndex, int* map) {
-    const int suptNo = model.loadCases[caseIndex].suptCaseNo;
-    const int caseCount = CheckedCount(model.supportCaseCount, kMaxSupportCases);
-    for (int sc = 1; sc <= caseCount; ++sc) {
-        const SuptCase& supt = model.supportCases[sc];
-        if (supt.no != suptNo) continue;
-        const int entries = CheckedCount(supt.count, kMaxSupportEntries);
-        for (int e = 1; e <= entries; ++e) {
-            const SuptEntry& entry = supt.entries[e];
-            const int node = FindNodeIndex(model, entry.nodeNo);
-            if (node == 0) continue;
-            const int d = 3 * (node - 1);
-            bool held[3];
-            RestrainedDirections(entry, held);
-            for (int k = 0; k < 3; ++k)
-                if (held[k]) map[d + k] = -1;
-        }
-    }
+    ForEachSupportEntry(model, model.loadCases[caseIndex].suptCaseNo,
+                        [&](const SuptEntry& entry, int node) {
+                            bool held[3];
+                            RestrainedDirections(entry, held);
+                            for (int k = 0; k < 3; ++k)
+                                if (held[k]) map[3 * (node - 1) + k] = -1;
+                        });
 }
 
 bool SlidesFreely(const FrameModel& model, int caseIndex, const int* map, int n) {
     bool held[2] = {false, false};
-    const int suptNo = model.loadCases[caseIndex].suptCaseNo;
-    const int caseCount = CheckedCount(model.supportCaseCount, kMaxSupportCases);
-    for (int sc = 1; sc <= caseCount; ++sc) {
-        const SuptCase& supt = model.supportCases[sc];
-        if (supt.no != suptNo) continue;
-        const int entries = CheckedCount(supt.count, kMaxSupportEntries);
-        for (int e = 1; e <= entries; ++e) {
-            const SuptEntry& entry = supt.entries[e];
-            if (FindNodeIndex(model, entry.nodeNo) == 0) continue;
+    ForEachSupportEntry(
+        model, model.loadCases[caseIndex].suptCaseNo, [&](const SuptEntry& entry, int) {
             bool rigid[3];
             RestrainedDirections(entry, rigid);
             const bool spring = entry.code == kSupportSpring || entry.code == kSupportMemberSpring;
             const float kxy = entry.code == kSupportMemberSpring ? entry.reserved[0] : 0.0f;
             held[0] = held[0] || rigid[0] || (spring && (entry.kx > 0 || kxy != 0));
             held[1] = held[1] || rigid[1] || (spring && (entry.ky > 0 || kxy != 0));
-        }
-    }
+        });
     for (int i = 0; i < n; ++i)
         if (map[i] >= 0 && i % 3 < 2 && !held[i % 3]) return true;
     return false;

@@ -68,8 +68,10 @@ void AddMemberLoad(const FrameModel& model, int m, const MemberEndLoad& r, doubl
 // same numbers in the same order. A negative constant of a code-5 support
 // marks a rigid direction (the grids write -1 there, the report prints it
 // as fixed): it adds no spring, ApplyRestraints holds it.
-template <class Add>
-void ForEachSpringSupport(const FrameModel& model, int suptCaseNo, Add add) {
+// Every entry of support case number `suptCaseNo` whose node exists, with
+// that node's table slot, in the order the assembly walks them.
+template <class Visit>
+void ForEachSupportEntry(const FrameModel& model, int suptCaseNo, Visit visit) {
     const int caseCount = CheckedCount(model.supportCaseCount, kMaxSupportCases);
     for (int sc = 1; sc <= caseCount; ++sc) {
         const SuptCase& supt = model.supportCases[sc];
@@ -77,15 +79,21 @@ void ForEachSpringSupport(const FrameModel& model, int suptCaseNo, Add add) {
         const int entries = CheckedCount(supt.count, kMaxSupportEntries);
         for (int e = 1; e <= entries; ++e) {
             const SuptEntry& entry = supt.entries[e];
-            if (entry.code != kSupportSpring && entry.code != kSupportMemberSpring) continue;
             const int node = FindNodeIndex(model, entry.nodeNo);
-            if (node == 0) continue;
-            const bool member = entry.code == kSupportMemberSpring;
-            const float kxy = member ? entry.reserved[0] : 0.0f;
-            auto spring = [member](float k) { return !member && k < 0 ? 0.0f : k; };
-            add(3 * (node - 1), spring(entry.kx), spring(entry.ky), spring(entry.km), kxy);
+            if (node != 0) visit(entry, node);
         }
     }
+}
+
+template <class Add>
+void ForEachSpringSupport(const FrameModel& model, int suptCaseNo, Add add) {
+    ForEachSupportEntry(model, suptCaseNo, [&](const SuptEntry& entry, int node) {
+        if (entry.code != kSupportSpring && entry.code != kSupportMemberSpring) return;
+        const bool member = entry.code == kSupportMemberSpring;
+        const float kxy = member ? entry.reserved[0] : 0.0f;
+        auto spring = [member](float k) { return !member && k < 0 ? 0.0f : k; };
+        add(3 * (node - 1), spring(entry.kx), spring(entry.ky), spring(entry.km), kxy);
+    });
 }
 
 // Adds springs, members (T k T^t and T r) and nodal loads of load case
