@@ -3,7 +3,8 @@
 // 65 load cases and combinations) opened from its data file, and keys typed into node 2's x as a
 // person types them. Prints, per key, the time the key takes to be handled (what holds up the next
 // key), then the time of the calculation that follows the pause in typing (not saved), and of Enter
-// (commit, calculation and save). Figures only; nothing is asserted.
+// (commit, calculation and save), then of the figure drawn again with its
+// results. Figures only; nothing is asserted.
 //
 //   bench_typing [work folder [keys]]   (default /tmp/vextor_bench_typing, 8)
 #include <QApplication>
@@ -120,6 +121,16 @@ int main(int argc, char** argv) {
                 Median(afterPause));
     std::printf("Enter (commit, calculate, save): %8.2f ms\n", enter);
     std::printf("saved after Enter: %s\n", ModifiedFlag ? "no" : "yes");
+    // What a wheel notch or a drag waits for: the whole figure drawn again
+    // with the results shown (the diagram and its values placed anew).
+    std::vector<double> redraws;
+    for (int k = 0; k < 5; ++k) {
+        const Clock::time_point p0 = Clock::now();
+        window->Paint1Paint();
+        redraws.push_back(Ms(p0, Clock::now()));
+    }
+    std::printf("figure redrawn with results:    median %8.2f ms, worst %8.2f ms (5 redraws)\n",
+                Median(redraws), *std::max_element(redraws.begin(), redraws.end()));
     window.reset();
     return 0;
 }
