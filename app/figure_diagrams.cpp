@@ -175,21 +175,41 @@ double DiagramScaleLength(const FrameModel& model) {
     return ScaleLengthOf(wm, hm);
 }
 
-void DrawDiagramCurve(const DiagramPoints& pts, double factor, bool closeStart, bool closeEnd) {
-    const std::size_t n = std::min({pts.pos.size(), pts.value.size()});
-    if (n == 0) return;
-    const std::uint32_t colour = PenColour();
-    const double a = SafeAtan2(pts.yj - pts.yi, pts.xj - pts.xi);
-    const double ca = std::cos(a), sa = std::sin(a);
-    auto base = [&](std::size_t k, double& x, double& y) {
+namespace {
+
+// The points of a diagram's curve: point k's place on the member and the
+// curve's point over it, `factor` world units per unit of value, drawn to
+// the member's left (+90 degrees).
+struct CurveWalk {
+    const DiagramPoints& pts;
+    double factor;
+    double ca, sa;
+    std::size_t n;
+    CurveWalk(const DiagramPoints& p, double f)
+        : pts(p), factor(f), n(std::min({p.pos.size(), p.value.size()})) {
+        const double a = SafeAtan2(p.yj - p.yi, p.xj - p.xi);
+        ca = std::cos(a), sa = std::sin(a);
+    }
+    void base(std::size_t k, double& x, double& y) const {
         x = pts.xi + pts.pos[k] * ca;
         y = pts.yi + pts.pos[k] * sa;
-    };
-    auto curve = [&](std::size_t k, double& x, double& y) {
+    }
+    void curve(std::size_t k, double& x, double& y) const {
         base(k, x, y);
         x += -pts.value[k] * factor * sa;
         y += pts.value[k] * factor * ca;
-    };
+    }
+};
+
+}  // namespace
+
+void DrawDiagramCurve(const DiagramPoints& pts, double factor, bool closeStart, bool closeEnd) {
+    const CurveWalk walk(pts, factor);
+    const std::size_t n = walk.n;
+    if (n == 0) return;
+    const std::uint32_t colour = PenColour();
+    auto base = [&](std::size_t k, double& x, double& y) { walk.base(k, x, y); };
+    auto curve = [&](std::size_t k, double& x, double& y) { walk.curve(k, x, y); };
     const bool screen = G_IsScreen();
     for (std::size_t k = 0; k < n; ++k) {
         double px, py, qx, qy;
@@ -220,19 +240,11 @@ namespace {
 // The curve is left free for a text height either side of a labelled
 // point, where that point's own value starts.
 void AddCurveObstacles(const DiagramPoints& pts, double factor, double keep) {
-    const std::size_t n = std::min({pts.pos.size(), pts.value.size()});
+    const CurveWalk walk(pts, factor);
+    const std::size_t n = walk.n;
     if (n == 0) return;
-    const double a = SafeAtan2(pts.yj - pts.yi, pts.xj - pts.xi);
-    const double ca = std::cos(a), sa = std::sin(a);
-    auto base = [&](std::size_t k, double& x, double& y) {
-        x = pts.xi + pts.pos[k] * ca;
-        y = pts.yi + pts.pos[k] * sa;
-    };
-    auto curve = [&](std::size_t k, double& x, double& y) {
-        base(k, x, y);
-        x += -pts.value[k] * factor * sa;
-        y += pts.value[k] * factor * ca;
-    };
+    auto base = [&](std::size_t k, double& x, double& y) { walk.base(k, x, y); };
+    auto curve = [&](std::size_t k, double& x, double& y) { walk.curve(k, x, y); };
     auto labelled = [&](std::size_t k) { return k < pts.text.size() && !pts.text[k].empty(); };
     for (std::size_t k = 0; k < n; ++k) {
         double px, py, qx, qy;

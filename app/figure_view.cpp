@@ -254,18 +254,34 @@ void DrawCaption(const std::string& kind, const std::string& number, const std::
     CaptionBottom = y + size;
 }
 
+// The case whose results the figure shows, with the diagrams' scale (q)
+// and point-label flags (t); false when it shows none.
+struct ShownResults {
+    const FrameResults* r = nullptr;
+    int index = 0, number = 0, t = 0;
+    bool combination = false;
+    std::string name;
+    double q = 0;
+};
+
+bool FindShownResults(const FigureContext& ctx, const FrameModel& model, ShownResults& s) {
+    s.r = ctx.results;
+    if (!s.r || s.r->memberCount <= 0) return false;
+    s.index = ShownCase(ctx, model, *s.r, s.combination, s.number, s.name);
+    if (s.index == 0) return false;
+    s.q = DiagramScale.value > DiagramScale.minimum ? DiagramScale.value : 0.0;
+    s.t = ctx.switches.ViewPoints() ? 2 : 0;
+    return true;
+}
+
 // The diagrams' curves, registered before any number is placed, so that
 // node and member numbers keep off them too.
 void AddResultObstacles(const FigureContext& ctx, const FrameModel& model) {
-    const FrameResults* r = ctx.results;
-    if (!r || r->memberCount <= 0) return;
-    bool combination = false;
-    int number = 0;
-    std::string name;
-    const int index = ShownCase(ctx, model, *r, combination, number, name);
-    if (index == 0) return;
-    const double q = DiagramScale.value > DiagramScale.minimum ? DiagramScale.value : 0.0;
-    const int t = ctx.switches.ViewPoints() ? 2 : 0;
+    ShownResults shown;
+    if (!FindShownResults(ctx, model, shown)) return;
+    const FrameResults* r = shown.r;
+    const int index = shown.index, t = shown.t;
+    const double q = shown.q;
     const DisplaySwitchState& sw = ctx.switches;
     if (sw.ForceM()) AddMSNDiagramObstacles(*r, index, kQtyM, 0, q, t);
     if (sw.ForceS()) AddMSNDiagramObstacles(*r, index, kQtyS, 0, q, t);
@@ -274,15 +290,14 @@ void AddResultObstacles(const FigureContext& ctx, const FrameModel& model) {
 }
 
 void DrawResults(const FigureContext& ctx, const FrameModel& model) {
-    const FrameResults* r = ctx.results;
-    if (!r || r->memberCount <= 0) return;
-    bool combination = false;
-    int number = 0;
-    std::string name;
-    const int index = ShownCase(ctx, model, *r, combination, number, name);
-    if (index == 0) return;
-    const double q = DiagramScale.value > DiagramScale.minimum ? DiagramScale.value : 0.0;
-    const int t = ctx.switches.ViewPoints() ? 2 : 0;
+    ShownResults shown;
+    if (!FindShownResults(ctx, model, shown)) return;
+    const FrameResults* r = shown.r;
+    const int index = shown.index, t = shown.t;
+    const double q = shown.q;
+    const bool combination = shown.combination;
+    const int number = shown.number;
+    const std::string& name = shown.name;
     const std::uint32_t colour = combination ? 0x800000 : 0xFF0000;
     const DisplaySwitchState& sw = ctx.switches;
     G_SetLineWidth(1);
