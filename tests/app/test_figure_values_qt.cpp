@@ -38,16 +38,7 @@ FrameResults& Solve(FrameModel& model) {
 // Two 6 m bays, two 3.5 m storeys, fixed feet; beams under 20 kN/m (case 1),
 // floors pushed by 30 and 15 kN (case 2); combination 1 adds both.
 ModelBuilder TwoBayFrame() {
-    ModelBuilder b;
-    for (int s = 0; s < 3; ++s)
-        for (int c = 0; c < 3; ++c) b.Node(1 + 3 * s + c, 6.0 * c, 3.5 * s);
-    b.Material(1, 2.05e8).Section(1, 0.16, 0.0021);
-    for (int c = 0; c < 6; ++c) b.Member(c + 1, c + 1, c + 4);  // columns 1-6
-    b.Member(7, 4, 5).Member(8, 5, 6).Member(9, 7, 8).Member(10, 8, 9);
-    for (int n = 1; n <= 3; ++n) b.Support(1, n, kSupportFixed);
-    for (int m = 7; m <= 10; ++m) b.Load(1, kLoadDistY, m, -20, -20);
-    b.NodalLoad(2, 4, 30, 0).NodalLoad(2, 7, 15, 0);
-    b.Combination(1, 1.0, {{1, 1.0}, {2, 1.0}});
+    ModelBuilder b = TwoBayTwoStoreyFrame(2.05e8, 0.16, 0.0021, -20, 30, 15);
     for (int m = 7; m <= 10; ++m) DivideMember(b, m, 6.0, 4);
     PrepareMemberLoads(b.model());
     return b;

@@ -182,6 +182,25 @@ inline void DivideMember(ModelBuilder& b, int memberNo, double length, int n) {
     }
 }
 
+// Two 6 m bays, two 3.5 m storeys, fixed feet: columns 1-6, beams 7-10.
+// Case 1 loads the beams with q kN/m, case 2 pushes floors 4 and 7 by
+// push4 and push7 kN; combination 1 adds both. Materials and loads come
+// from the caller; points of interest and rigid zones are the caller's too.
+inline ModelBuilder TwoBayTwoStoreyFrame(double e, double area, double inertia, double q,
+                                         double push4, double push7) {
+    ModelBuilder b;
+    for (int s = 0; s < 3; ++s)
+        for (int c = 0; c < 3; ++c) b.Node(1 + 3 * s + c, 6.0 * c, 3.5 * s);
+    b.Material(1, e).Section(1, area, inertia);
+    for (int c = 0; c < 6; ++c) b.Member(c + 1, c + 1, c + 4);
+    b.Member(7, 4, 5).Member(8, 5, 6).Member(9, 7, 8).Member(10, 8, 9);
+    for (int n = 1; n <= 3; ++n) b.Support(1, n, kSupportFixed);
+    for (int m = 7; m <= 10; ++m) b.Load(1, kLoadDistY, m, q, q);
+    b.NodalLoad(2, 4, push4, 0).NodalLoad(2, 7, push7, 0);
+    b.Combination(1, 1.0, {{1, 1.0}, {2, 1.0}});
+    return b;
+}
+
 // Runs the engine on the model as the driver does for a model without
 // rigid zones or springs: every load case, combinations, reactions.
 inline FrameResults& Analyse(FrameModel& model, std::string* warnings = nullptr) {

@@ -451,16 +451,8 @@ TEST(ReportFigures, ALoadOverARunOnTwoFloorsIsDrawnOnEachMember) {
 // value at an interior joint), and the continuous beam both inner-support
 // shears, without a word.
 TEST(ReportFigures, DiagramsShowEachMembersLargestValueAndCountTheOthersLeftOut) {
-    ModelBuilder frame;
-    for (int s = 0; s < 3; ++s)
-        for (int c = 0; c < 3; ++c) frame.Node(1 + 3 * s + c, 6.0 * c, 3.5 * s);
-    frame.Material(1, 2.05e7).Section(1, 0.25, 0.0052);
-    for (int c = 0; c < 6; ++c) frame.Member(c + 1, c + 1, c + 4);
-    frame.Member(7, 4, 5).Member(8, 5, 6).Member(9, 7, 8).Member(10, 8, 9);
-    for (int n = 1; n <= 3; ++n) frame.Support(1, n, kSupportFixed);
-    for (int m = 7; m <= 10; ++m) frame.Load(1, kLoadDistY, m, -30, -30);
-    frame.NodalLoad(2, 4, 40, 0).NodalLoad(2, 7, 20, 0);
-    frame.Combination(1, 1.0, {{1, 1.0}, {2, 1.0}}).Combination(2, 1.0, {{1, 1.0}, {2, -1.0}});
+    ModelBuilder frame = TwoBayTwoStoreyFrame(2.05e7, 0.25, 0.0052, -30, 40, 20);
+    frame.Combination(2, 1.0, {{1, 1.0}, {2, -1.0}});
     for (int m = 7; m <= 10; ++m) {
         frame.model().members[m].rigidI = frame.model().members[m].rigidJ = 0.3f;
         frame.ViewPoints(m, {1.5, 3.0, 4.5});
@@ -584,16 +576,7 @@ TEST(ReportFigures, DimensionLineHeadsDoNotFollowTheLastLoad) {
 // "-45.623" of the two-bay frame's combination), and the beams' curves the
 // columns' end values.
 TEST(ReportFigures, NoDiagramLineRunsThroughAValue) {
-    ModelBuilder frame;
-    for (int s = 0; s < 3; ++s)
-        for (int c = 0; c < 3; ++c) frame.Node(1 + 3 * s + c, 6.0 * c, 3.5 * s);
-    frame.Material(1, 2.05e8).Section(1, 0.16, 0.0021);
-    for (int c = 0; c < 6; ++c) frame.Member(c + 1, c + 1, c + 4);
-    frame.Member(7, 4, 5).Member(8, 5, 6).Member(9, 7, 8).Member(10, 8, 9);
-    for (int n = 1; n <= 3; ++n) frame.Support(1, n, kSupportFixed);
-    for (int m = 7; m <= 10; ++m) frame.Load(1, kLoadDistY, m, -20, -20);
-    frame.NodalLoad(2, 4, 30, 0).NodalLoad(2, 7, 15, 0);
-    frame.Combination(1, 1.0, {{1, 1.0}, {2, 1.0}});
+    ModelBuilder frame = TwoBayTwoStoreyFrame(2.05e8, 0.16, 0.0021, -20, 30, 15);
     for (int m = 7; m <= 10; ++m) DivideMember(frame, m, 6.0, 4);
     PrepareMemberLoads(frame.model());
     AnalysedExample beam;
