@@ -25,13 +25,6 @@ ModelBuilder Chain(int count, double length) {
     return b;
 }
 
-void AddSpringCase(FrameModel& m, int caseNo, int memberNo, double kv, double ku) {
-    BaneCase& bc = m.springCases[++m.springCaseCount];
-    bc.no = caseNo;
-    bc.count = 1;
-    bc.entries[1] = {memberNo, static_cast<float>(kv), static_cast<float>(ku)};
-}
-
 struct Expanded {
     std::unique_ptr<FrameModel> copy = NewFrameModelRecord();
     ExpansionReport report;
@@ -151,89 +144,28 @@ TEST(ExpansionLoads, RunsAndPiecesTakeTheirParts) {
         double zoneI;  // on member 1
         std::vector<Expect> loads;
     };
+    // clang-format off
     const Case cases[] = {
-        {"uniform over 1..3",
-         kLoadDistY,
-         1,
-         3,
-         -5,
-         -5,
-         0,
-         0,
-         0,
+        {"uniform over 1..3", kLoadDistY, 1, 3, -5, -5, 0, 0, 0,
          {{1, -5, -5, 0, 0}, {2, -5, -5, 0, 0}, {3, -5, -5, 0, 0}}},
-        {"reversed run",
-         kLoadDistY,
-         3,
-         1,
-         -5,
-         -5,
-         0,
-         0,
-         0,
+        {"reversed run", kLoadDistY, 3, 1, -5, -5, 0, 0, 0,
          {{1, -5, -5, 0, 0}, {2, -5, -5, 0, 0}, {3, -5, -5, 0, 0}}},
-        {"trapezoid over 1..2",
-         kLoadDistPerp,
-         1,
-         2,
-         0,
-         8,
-         0,
-         0,
-         0,
+        {"trapezoid over 1..2", kLoadDistPerp, 1, 2, 0, 8, 0, 0, 0,
          {{1, 0, 4, 0, 0}, {2, 4, 8, 0, 0}}},
-        {"stops 5 m before the run's end",
-         kLoadDistX,
-         1,
-         3,
-         2,
-         2,
-         0,
-         5,
-         0,
+        {"stops 5 m before the run's end", kLoadDistX, 1, 3, 2, 2, 0, 5, 0,
          {{1, 2, 2, 0, 0}, {2, 2, 2, 0, 1}}},
-        {"point load on a run, once at 6 m", kLoadConcY, 1, 3, -7, 0, 6, 0, 0, {{2, -7, 0, 2, 0}}},
-        {"point load on a piece joint: first piece",
-         kLoadConcPerp,
-         1,
-         0,
-         -7,
-         0,
-         1.0,
-         0,
-         1.0,
+        {"point load on a run, once at 6 m", kLoadConcY, 1, 3, -7, 0, 6, 0, 0,
+         {{2, -7, 0, 2, 0}}},
+        {"point load on a piece joint: first piece", kLoadConcPerp, 1, 0, -7, 0, 1.0, 0, 1.0,
          {{1, -7, 0, 1, 0}}},
-        {"0.00005 m beyond a piece end: that end",
-         kLoadConcMoment,
-         1,
-         0,
-         3,
-         0,
-         1.00005,
-         0,
-         1.0,
+        {"0.00005 m beyond a piece end: that end", kLoadConcMoment, 1, 0, 3, 0, 1.00005, 0, 1.0,
          {{1, 3, 0, 1, 0}}},
-        {"uniform cut at a zone",
-         kLoadDistAxial,
-         1,
-         0,
-         1,
-         1,
-         0.5,
-         0,
-         1.0,
+        {"uniform cut at a zone", kLoadDistAxial, 1, 0, 1, 1, 0.5, 0, 1.0,
          {{1, 1, 1, 0.5, 0}, {2, 1, 1, 0, 0}}},
-        {"trapezoid cut at a zone",
-         kLoadDistY,
-         1,
-         0,
-         0,
-         4,
-         0,
-         0,
-         1.0,
+        {"trapezoid cut at a zone", kLoadDistY, 1, 0, 0, 4, 0, 0, 1.0,
          {{1, 0, 1, 0, 0}, {2, 1, 4, 0, 0}}},
     };
+    // clang-format on
     for (const Case& t : cases) {
         ModelBuilder b = Chain(3, 4);
         b.model().members[1].rigidI = static_cast<float>(t.zoneI);
@@ -262,7 +194,7 @@ TEST(ExpansionSprings, TenMetreSpringMemberGetsHundredSegments) {
     b.Load(1, kLoadDistY, 1, -1, -1);
     b.model().loadCases[1].baneCaseNo = 3;
     b.model().loadCases[1].no = 4;
-    AddSpringCase(b.model(), 3, 1, 2000, 500);
+    b.Spring(3, 1, 2000, 500);
     Expanded e = Expand(b.model());
     const FrameModel& c = *e.copy;
     EXPECT_FALSE(e.report.fellBack) << e.report.warnings;
@@ -312,7 +244,7 @@ TEST(ExpansionSprings, VerticalSpringMemberTurnsItsConstants) {
     b.Node(1, 0, 0).Node(2, 0, 3).Material(1, 2e7).Section(1, 0.1, 0.002).Member(1, 1, 2);
     b.Support(1, 1, kSupportPin).Load(1, kLoadConcX, 1, 1, 0, 3);
     b.model().loadCases[1].baneCaseNo = 1;
-    AddSpringCase(b.model(), 1, 1, 2000, 500);
+    b.Spring(1, 1, 2000, 500);
     Expanded e = Expand(b.model());
     const SuptCase& sc = e.copy->supportCases[1];
     double sumKx = 0, sumKy = 0;
@@ -326,7 +258,7 @@ TEST(ExpansionSprings, WithoutNodeSpringsEachEntryFollowsThePieces) {
     b.model().members[2].rigidI = 0.5f;
     b.Load(1, kLoadDistY, 2, -1, -1);
     b.model().loadCases[1].baneCaseNo = 1;
-    AddSpringCase(b.model(), 1, 2, 100, 0);
+    b.Spring(1, 2, 100, 0);
     Expanded e = Expand(b.model(), false);
     const FrameModel& c = *e.copy;
     ASSERT_EQ(c.memberCount, 3);
@@ -388,7 +320,7 @@ TEST(ExpansionFallbacks, CapacitiesAreNeverExceededAndFallbacksAreReported) {
          [](ModelBuilder& b) {
              b = Chain(799, 1);
              b.model().loadCases[1].baneCaseNo = 1;
-             AddSpringCase(b.model(), 1, 5, 100, 0);
+             b.Spring(1, 5, 100, 0);
          },
          799, 800, true, false},
         {"803 nodes and one zone: no room for its node",
@@ -408,16 +340,14 @@ TEST(ExpansionFallbacks, CapacitiesAreNeverExceededAndFallbacksAreReported) {
          [](ModelBuilder& b) {
              b = Chain(50, 1);
              b.model().loadCases[1].baneCaseNo = 1;
-             BaneCase& bc = b.model().springCases[++b.model().springCaseCount];
-             bc.no = 1;
-             for (int k = 1; k <= 50; ++k) bc.entries[++bc.count] = {k, 100, 0};
+             for (int k = 1; k <= 50; ++k) b.Spring(1, k, 100, 0);
          },
          800, 0, true, true},
         {"loads cut over 101 pieces overflow the case: the springs stay (the case is refused)",
          [](ModelBuilder& b) {
              b = Chain(1, 10);
              b.model().loadCases[1].baneCaseNo = 1;
-             AddSpringCase(b.model(), 1, 1, 100, 0);
+             b.Spring(1, 1, 100, 0);
              for (int k = 0; k < 20; ++k) b.Load(1, kLoadDistY, 1, -1, -1);
          },
          101, 102, false, true},
@@ -433,7 +363,7 @@ TEST(ExpansionFallbacks, CapacitiesAreNeverExceededAndFallbacksAreReported) {
          [](ModelBuilder& b) {
              b = Chain(3, 2);
              b.model().loadCases[1].baneCaseNo = 1;
-             AddSpringCase(b.model(), 1, 2, 100, 0);
+             b.Spring(1, 2, 100, 0);
          },
          3 + 100, 4 + 100, false, true},
     };
