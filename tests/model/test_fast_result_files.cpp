@@ -127,18 +127,9 @@ FrameResults* NewRecord(const RecordShape& shape) {
         std::snprintf(rm.pointLabel[2], kPointLabelBytes, "P%d", m);
         std::memset(rm.pointLabel[3], 'L', kPointLabelBytes);  // no NUL
     }
-    const float odd[] = {1e-31f,
-                         -1e-31f,
-                         -0.0f,
-                         2.44140625e-3f,
-                         0.00005f,
-                         123456.789f,
-                         99999999.0f,
-                         1.0e8f,
-                         -4.5e12f,
-                         3.0e38f,
-                         std::numeric_limits<float>::infinity(),
-                         -std::numeric_limits<float>::infinity()};
+    const float inf = std::numeric_limits<float>::infinity();
+    const float odd[] = {1e-31f,      -1e-31f, -0.0f,    2.44140625e-3f, 0.00005f, 123456.789f,
+                         99999999.0f, 1.0e8f,  -4.5e12f, 3.0e38f,        inf,      -inf};
     const int oddCount = sizeof odd / sizeof odd[0];
     for (int b = 1; b <= shape.cases + shape.combos + 1; ++b) {
         ResultCase& block = r->block[b];
@@ -250,17 +241,9 @@ TEST(FastResultFiles, AFileThatCannotBeWrittenIsNamed) {
 // Positions at the edge of their 15-byte field and beyond it (the field
 // grows, the line with it), and a NaN, keep the reference writer's bytes.
 TEST(FastResultFiles, PositionsWiderThanTheirFieldMatchTheReference) {
-    const float wide[] = {999999936.0f,
-                          -999999936.0f,
-                          1.0e9f,
-                          -1.0e9f,
-                          9.999999e9f,
-                          -9.999999e9f,
-                          1.0e10f,
-                          -1.0e10f,
-                          1.0e15f,
-                          -3.0e38f,
-                          std::numeric_limits<float>::quiet_NaN()};
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float wide[] = {999999936.0f, -999999936.0f, 1.0e9f,  -1.0e9f,  9.999999e9f, -9.999999e9f,
+                          1.0e10f,      -1.0e10f,      1.0e15f, -3.0e38f, nan};
     const RecordShape shape{40, 2, 2, 41};
     const std::string dir = OutputDir();
     FrameResults* r = NewRecord(shape);
