@@ -325,29 +325,40 @@ TEST(FastPath, AUsedRecordIsClearedWhereItWasUsed) {
     ExpectSameAnalysis(small.model(), "after_large");
 }
 
-TEST(FastPath, OneFactorisationServesEveryCaseWithTheSameMatrix) {
-    // Five cases on support case 1 and two on support case 2: two
-    // factorisations, five reuses.
-    const RandomFrame frame(11);
-    std::unique_ptr<FrameModel> m = NewFrameModelRecord();
-    std::memcpy(m.get(), &frame.model(), sizeof(FrameModel));
-    for (int s = 1; s <= 2; ++s) {
-        SuptCase& sc = m->supportCases[s];
-        for (int e = 1; e <= sc.count; ++e) {
-            sc.entries[e] = SuptEntry{sc.entries[e].nodeNo, -1, -1, -1, {}, kSupportFixed};
-        }
+// Random frame 11 with every entry of support case s (1, 2, ...) turned
+// into a rigid support of codes[s - 1], and `count` load cases instead of
+// its own, each one load of `code` on its first member (qI = step x the
+// case's number, qJ) on the support case supportOf(case number).
+std::unique_ptr<FrameModel> FrameWithOneLoadCases(std::initializer_list<int> codes, int count,
+                                                  int code, float step, float qJ,
+                                                  int (*supportOf)(int)) {
+    std::unique_ptr<FrameModel> m = RandomFrame(11).Copy();
+    int s = 0;
+    for (const int c : codes) {
+        SuptCase& sc = m->supportCases[++s];
+        for (int e = 1; e <= sc.count; ++e)
+            sc.entries[e] = SuptEntry{sc.entries[e].nodeNo, -1, -1, -1, {}, c};
     }
-    // Support case 2 pins its first node instead: another matrix.
-    m->supportCases[2].entries[1].code = kSupportPin;
     m->loadCaseCount = 0;
-    for (int c = 1; c <= 7; ++c) {
+    for (int c = 1; c <= count; ++c) {
         LoadCase& lc = m->loadCases[++m->loadCaseCount];
         lc = LoadCase{};
         lc.no = c;
-        lc.suptCaseNo = c <= 5 ? 1 : 2;
+        lc.suptCaseNo = supportOf(c);
         lc.loads[++lc.count] =
-            LoadRecord{kLoadDistY, m->members[1].no, 0, -10.0f * c, -5.0f, 0, 0, 0, 0, 0, {}};
+            LoadRecord{code, m->members[1].no, 0, step * c, qJ, 0, 0, 0, 0, 0, {}};
     }
+    return m;
+}
+
+TEST(FastPath, OneFactorisationServesEveryCaseWithTheSameMatrix) {
+    // Five cases on support case 1 and two on support case 2: two
+    // factorisations, five reuses.
+    std::unique_ptr<FrameModel> m =
+        FrameWithOneLoadCases({kSupportFixed, kSupportFixed}, 7, kLoadDistY, -10.0f, -5.0f,
+                              [](int c) { return c <= 5 ? 1 : 2; });
+    // Support case 2 pins its first node instead: another matrix.
+    m->supportCases[2].entries[1].code = kSupportPin;
     m->combinationCount = 0;
     PrepareMemberLoads(*m);
     StiffnessWork work;
@@ -367,25 +378,8 @@ TEST(FastPath, ACacheTooSmallForTwoMatricesStillGivesTheReferenceBits) {
     // Cases alternate between two support cases; a one-byte cache keeps
     // only the matrix in use, so every switch assembles and factorises
     // again, and every solution must still match the dense solver's.
-    const RandomFrame frame(11);
-    std::unique_ptr<FrameModel> m = NewFrameModelRecord();
-    std::memcpy(m.get(), &frame.model(), sizeof(FrameModel));
-    for (int s = 1; s <= 2; ++s) {
-        SuptCase& sc = m->supportCases[s];
-        for (int e = 1; e <= sc.count; ++e) {
-            sc.entries[e] = SuptEntry{
-                sc.entries[e].nodeNo, -1, -1, -1, {}, s == 1 ? kSupportFixed : kSupportPin};
-        }
-    }
-    m->loadCaseCount = 0;
-    for (int c = 1; c <= 6; ++c) {
-        LoadCase& lc = m->loadCases[++m->loadCaseCount];
-        lc = LoadCase{};
-        lc.no = c;
-        lc.suptCaseNo = 1 + c % 2;
-        lc.loads[++lc.count] =
-            LoadRecord{kLoadDistX, m->members[1].no, 0, 3.0f * c, 1.0f, 0, 0, 0, 0, 0, {}};
-    }
+    std::unique_ptr<FrameModel> m = FrameWithOneLoadCases(
+        {kSupportFixed, kSupportPin}, 6, kLoadDistX, 3.0f, 1.0f, [](int c) { return 1 + c % 2; });
     PrepareMemberLoads(*m);
     StiffnessWork fast, dense;
     ASSERT_TRUE(fast.Allocate(m->nodeCount, m->memberCount, false));
@@ -410,9 +404,7 @@ TEST(FastPath, CasesSolvedAtOnceGiveTheReferenceBits) {
     // once by one solver whose cache holds a single matrix: entries are
     // built, waited for and evicted while other threads still solve with
     // them, and every solution must still be the dense solver's.
-    const RandomFrame frame(11);
-    std::unique_ptr<FrameModel> m = NewFrameModelRecord();
-    std::memcpy(m.get(), &frame.model(), sizeof(FrameModel));
+    std::unique_ptr<FrameModel> m = RandomFrame(11).Copy();
     const int codes[3] = {kSupportFixed, kSupportPin, kSupportFixed};
     for (int s = 1; s <= 3; ++s) {
         SuptCase& sc = m->supportCases[s];
