@@ -17,9 +17,18 @@
 #include <string>
 #include <utility>
 
+#include "model/data_file.h"
 #include "model/frame_model.h"
 #include "model/frame_results.h"
 #include "model/load_case_loop.h"
+
+// The program's new model (one beam with a load case, a combination and a
+// point of interest), to be changed by a test.
+inline std::unique_ptr<FrameModel> DefaultModel() {
+    auto model = NewFrameModelRecord();
+    NewFrameModel(*model, 1);
+    return model;
+}
 
 class ModelBuilder {
   public:

@@ -20,12 +20,6 @@ namespace {
 
 const std::string kDataDir = std::string(TEST_DATA_DIR) + "/model/";
 
-std::unique_ptr<FrameModel> DefaultModel() {
-    auto model = NewFrameModelRecord();
-    NewFrameModel(*model, 1);
-    return model;
-}
-
 // ---------------------------------------------------------------------------
 // Mantissa-exponent fields
 
@@ -433,8 +427,7 @@ namespace {
 // Every table at its capacity: the largest file the program can write reads
 // back whole, without a warning, and writes back to the same bytes.
 TEST(Capacity, AModelWithEveryTableFullReadsBackWhole) {
-    auto m = NewFrameModelRecord();
-    NewFrameModel(*m, 1);
+    auto m = DefaultModel();
     m->nodeCount = kMaxNodes;
     m->materialCount = kMaxMaterials;
     m->sectionCount = kMaxSections;
@@ -501,8 +494,7 @@ namespace {
 // Numbers wider than their columns push the rest of the line along; the
 // texts after them are still found, so such a model reads back unchanged.
 TEST(Writer, NumbersWiderThanTheirColumnsKeepTheTextsAfterThem) {
-    auto m = NewFrameModelRecord();
-    NewFrameModel(*m, 1);
+    auto m = DefaultModel();
     m->nodes[2].no = 123456;
     m->members[1].nodeJ = 123456;
     m->members[1].rigidJ = 123456.5f;

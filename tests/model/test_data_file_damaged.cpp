@@ -195,8 +195,7 @@ TEST(DamagedFiles, LoneLeadBytesNeverJoinTheNextLineOrOverrun) {
 }
 
 TEST(DamagedFiles, ALeadByteBeforeABlankOrControlByteStaysOneCharacter) {
-    auto m = NewFrameModelRecord();
-    NewFrameModel(*m, 1);
+    auto m = DefaultModel();
     // A lead byte takes the byte after it whatever that is, so trimming the
     // blank that follows it would leave it alone to swallow the line end.
     SetFixedText(m->supportCases[1].name, kNameSize, "ab\xFF\x01\xFF");

@@ -13,6 +13,7 @@
 #include "model/frame_model.h"
 #include "platform/string_list.h"
 #include "platform/sysutils.h"
+#include "tests/model/model_builder.h"
 
 namespace datafile_test {
 

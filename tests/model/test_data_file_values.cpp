@@ -236,8 +236,7 @@ TEST(FileValues, FieldsHoldAsManyDigitsAsTheirColumns) {
          1.23456f, "        1.23456"},
     };
     for (const Row& row : rows) {
-        auto model = NewFrameModelRecord();
-        NewFrameModel(*model, 1);
+        auto model = DefaultModel();
         row.set(*model, row.value);
         const std::string text = FrameDataFileText(*model);
         EXPECT_NE(std::string::npos, text.find(row.text)) << row.what << "\n" << text;
@@ -252,8 +251,7 @@ TEST(FileValues, FieldsHoldAsManyDigitsAsTheirColumns) {
 // before an analysis refuses it instead of the frame moving by kilometres
 // (and names a negative I as negative).
 TEST(FileValues, ASectionWithoutAreaReadsBackRefused) {
-    auto model = NewFrameModelRecord();
-    NewFrameModel(*model, 1);
+    auto model = DefaultModel();
     model->sections[1].area = 0.0f;
     model->sections[1].inertia = -0.01f;
     auto read = ReadText(FrameDataFileText(*model));
@@ -266,8 +264,7 @@ TEST(FileValues, ASectionWithoutAreaReadsBackRefused) {
 
 // Numbers no text of their columns holds: named with their place.
 TEST(FileValues, ValuesBeyondTheColumnsAreNamed) {
-    auto model = NewFrameModelRecord();
-    NewFrameModel(*model, 1);
+    auto model = DefaultModel();
     model->supportCases[1].entries[2].kx = 1234567.0f;  // seven digits in a 7-column mantissa
     model->nodes[2].x = NAN;
     const std::string problems = ValuesTheFileCannotHold(*model);

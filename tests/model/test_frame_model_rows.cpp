@@ -12,6 +12,7 @@
 
 #include "model/data_file.h"
 #include "model/frame_model.h"
+#include "tests/model/model_builder.h"
 
 namespace {
 
@@ -177,16 +178,14 @@ TEST(ModelRecordRows, ACountOutsideItsTableTakesTheWholeTable) {
 
 TEST(ModelRecordRows, ASmallModelTouchesAFewPagesOfItsRecord) {
     // The default model: a few rows of each table, a few pages of 14 MB.
-    auto m = NewFrameModelRecord();
-    NewFrameModel(*m, 1);
+    auto m = DefaultModel();
     EXPECT_TRUE(RowsBeyondCountsAreZero(*m));
     EXPECT_LT(UsedFrameModelBytes(*m), 200u * 1024);
     EXPECT_GT(sizeof(FrameModel), 13u * 1024 * 1024);
 }
 
 TEST(ModelRecordRows, LoweredCountsLeaveZeroRows) {
-    auto m = NewFrameModelRecord();
-    NewFrameModel(*m, 1);
+    auto m = DefaultModel();
     ZeroRowsBeyond(m->nodes, 1, m->nodeCount);
     m->nodeCount = 1;
     ZeroRowsBeyond(m->loadCases[1].loads, 0, m->loadCases[1].count);

@@ -209,8 +209,7 @@ std::unique_ptr<FrameModel> RichModel() {
 }
 
 TEST(SdkFileClassLoad, DefaultModelArrivesWhole) {
-    auto model = NewFrameModelRecord();
-    NewFrameModel(*model, 1);
+    auto model = DefaultModel();
     TFrameFileClass file;
     FR_SDK_MAINDATA d;
     ASSERT_TRUE(file.LoadFromList(FileOf(*model), d));
@@ -245,8 +244,7 @@ TEST(SdkFileClassLoad, RichAndExpandedModelsArriveWhole) {
 }
 
 TEST(SdkFileClassLoad, LayoutsTheLibraryReliesOn) {
-    auto model = NewFrameModelRecord();
-    NewFrameModel(*model, 1);
+    auto model = DefaultModel();
     model->header.optMmax = 1;
     model->header.optExtraFactor = 1;
     model->header.optPrestress = 1;  // not passed on
@@ -301,8 +299,7 @@ TEST(SdkFileClassLoad, EveryShortenedFileIsRefused) {
 }
 
 TEST(SdkFileClassLoad, DamagedValues) {
-    auto model = NewFrameModelRecord();
-    NewFrameModel(*model, 1);
+    auto model = DefaultModel();
     const TStringList good = FileOf(*model);
     auto index = [&](const char* keyword) {
         for (int k = 0; k < good.Count(); ++k)
@@ -345,8 +342,7 @@ TEST(SdkFileClassLoad, DamagedValues) {
 }
 
 TEST(SdkFileClassLoad, LongNamesAreCutAtACharacterBoundary) {
-    auto model = NewFrameModelRecord();
-    NewFrameModel(*model, 1);
+    auto model = DefaultModel();
     TStringList list = FileOf(*model);
     int load = 0;
     while (list[load].rfind("LOAD-CASE", 0) != 0) ++load;

@@ -17,12 +17,6 @@ using namespace datafile_test;
 
 namespace {
 
-std::unique_ptr<FrameModel> DefaultModel() {
-    auto model = NewFrameModelRecord();
-    NewFrameModel(*model, 1);
-    return model;
-}
-
 int LineCount(const std::string& text) {
     return static_cast<int>(std::count(text.begin(), text.end(), '\n'));
 }

@@ -20,6 +20,7 @@
 #include "rccheck/rc_data_file.h"
 #include "rccheck/rebar_table.h"
 #include "tests/case_output.h"
+#include "tests/model/model_builder.h"
 
 namespace {
 
@@ -106,8 +107,7 @@ void FillSample(RcCheckData& rc) {
 }
 
 TEST(RcDataFile, FileRoundTripIsByteIdentical) {
-    auto model = NewFrameModelRecord();
-    NewFrameModel(*model, 1);
+    auto model = DefaultModel();
     PrepareMemberLoads(*model);
     RcDataPtr rc = NewRc();
     FillSample(*rc);
@@ -193,8 +193,7 @@ TEST(RcDataFile, FileRoundTripIsByteIdentical) {
 // material value) comes back from the file, though only the rows that
 // differ from what the check type gives are written.
 TEST(RcDataFile, TypedCaseValuesReadBackValueForValue) {
-    auto model = NewFrameModelRecord();
-    NewFrameModel(*model, 1);
+    auto model = DefaultModel();
     PrepareMemberLoads(*model);
     struct Field {
         float RcCaseCheck::*real;
