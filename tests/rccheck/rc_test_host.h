@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/qt/controls.h"
+#include "platform/qt/dialogs.h"
 #include "rccheck/ui/rc_window_host.h"
 
 class RecordingRcHost : public RcWindowHost {
@@ -40,3 +41,15 @@ inline RecordingRcHost& TestRcHost() {
     static RecordingRcHost* host = new RecordingRcHost;  // outlives the windows
     return *host;
 }
+
+// Answers every message box with `answer` and keeps the last text.
+struct Answer {
+    std::string last;
+    explicit Answer(int answer) {
+        SetMessageDlgHook([this, answer](const std::string& t, TMsgDlgType, int) {
+            last = t;
+            return answer;
+        });
+    }
+    ~Answer() { SetMessageDlgHook(nullptr); }
+};

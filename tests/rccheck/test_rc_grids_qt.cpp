@@ -25,6 +25,7 @@
 #include "rccheck/ui/section_grid.h"
 
 #include "tests/rccheck/rc_portal_fixture.h"
+#include "tests/rccheck/rc_test_host.h"
 
 namespace {
 
@@ -387,14 +388,10 @@ TEST(RcSectionGrid, NumbersAddRemoveAndRefuseDuplicates) {
     RcCheckData& rc = FreshPortalRc();
     TStringGrid grid;
     FillSectionGrid(grid, rc, 0);
-    std::string shown;
-    SetMessageDlgHook([&](const std::string& text, TMsgDlgType, int) {
-        shown = text;
-        return mrOk;
-    });
+    Answer dialogs(mrOk);
     Edit(grid, 4, 1, "1");  // section 2 to No 1: taken
     FillSectionGrid(grid, rc, 1);
-    EXPECT_EQ(shown, "No.1 は重複するので受け付けません。"_sj);
+    EXPECT_EQ(dialogs.last, "No.1 は重複するので受け付けません。"_sj);
     EXPECT_EQ(rc.sections[2].no, 2);
     Edit(grid, 5, 1, "7");  // the add column
     FillSectionGrid(grid, rc, 1);
@@ -405,7 +402,6 @@ TEST(RcSectionGrid, NumbersAddRemoveAndRefuseDuplicates) {
     EXPECT_EQ(rc.sectionCount, 2);
     EXPECT_EQ(rc.sections[1].no, 2);
     EXPECT_EQ(rc.sections[2].no, 7);
-    SetMessageDlgHook(nullptr);
 }
 
 TEST(RcSectionGrid, BarsTypedWithStarAndCursorSkipsSeparator) {
@@ -436,15 +432,10 @@ TEST(RcSectionGrid, AddColumnBeyondCapacityIsRefused) {
     for (int k = 1; k <= kRcMaxSections; ++k) rc.sections[k].no = k;
     TStringGrid grid;
     FillSectionGrid(grid, rc, 0);
-    std::string shown;
-    SetMessageDlgHook([&](const std::string& text, TMsgDlgType, int) {
-        shown = text;
-        return mrOk;
-    });
+    Answer dialogs(mrOk);
     Edit(grid, 3 + kRcMaxSections, 1, "9999");
     FillSectionGrid(grid, rc, 1);
-    SetMessageDlgHook(nullptr);
-    EXPECT_FALSE(shown.empty());
+    EXPECT_FALSE(dialogs.last.empty());
     EXPECT_EQ(rc.sectionCount, kRcMaxSections);
 }
 
@@ -521,11 +512,7 @@ TEST(RcCheckSheet, TheTauSaMarkIsSeen) {
 // the data file's cells).
 TEST(RcGrids, BarSizesWithoutARowAndNamesWithACommaAreRefused) {
     RcCheckData& rc = FreshPortalRc();
-    std::string shown;
-    SetMessageDlgHook([&](const std::string& text, TMsgDlgType, int) {
-        shown = text;
-        return mrOk;
-    });
+    Answer dialogs(mrOk);
     const std::string noRow = "D11 は鉄筋の断面積表に無いので受け付けません。"_sj;
     const std::string comma = "名称にカンマ(,)は使えません。全角の「，」をお使いください。"_sj;
     {
@@ -537,10 +524,10 @@ TEST(RcGrids, BarSizesWithoutARowAndNamesWithACommaAreRefused) {
             const std::string& message;
         } rows[] = {{5, "11*4", noRow}, {11, "D11×2"_sj, noRow}, {2, "S,1", comma}};
         for (const Row& r : rows) {
-            shown.clear();
+            dialogs.last.clear();
             Edit(grid, 3, r.row, r.text);
             FillSectionGrid(grid, rc, 1);
-            EXPECT_EQ(shown, r.message) << r.text;
+            EXPECT_EQ(dialogs.last, r.message) << r.text;
         }
         EXPECT_EQ(rc.sections[1].outer.d1, 19.0f);
         EXPECT_EQ(rc.sections[1].stirrupD, 13.0f);
@@ -551,34 +538,33 @@ TEST(RcGrids, BarSizesWithoutARowAndNamesWithACommaAreRefused) {
         FillCheckSheet(grid, rc, false, 2, 1, true);
         const int point = CheckSheetColumnPoint(3);
         const std::string name = rc.memberChecks[2].points[point].name;
-        shown.clear();
+        dialogs.last.clear();
         Edit(grid, 3, SheetRow(grid, "1種目 内D1"_sj), "11*4");
         FillCheckSheet(grid, rc, true, 2, 1, true);
-        EXPECT_EQ(shown, noRow);
+        EXPECT_EQ(dialogs.last, noRow);
         EXPECT_EQ(rc.sections[2].inner.d1, 22.0f);
-        shown.clear();
+        dialogs.last.clear();
         int nameRow = -1;
         for (int r = 0; r < grid.RowCount(); ++r)
             if (CheckSheetRowAttribute(r).key == "(名称)"_sj) nameRow = r;
         Edit(grid, 3, nameRow, "p,1");
         FillCheckSheet(grid, rc, true, 2, 1, true);
-        EXPECT_EQ(shown, comma);
+        EXPECT_EQ(dialogs.last, comma);
         EXPECT_EQ(rc.memberChecks[2].points[point].name, name);
     }
     {
         TStringGrid grid;
         FillMemberGrid(grid, rc, false);
         const std::string name = rc.memberChecks[1].name;
-        shown.clear();
+        dialogs.last.clear();
         Edit(grid, 7, 1, "C,1");  // the member name column
         FillMemberGrid(grid, rc, true);
-        EXPECT_EQ(shown, comma);
+        EXPECT_EQ(dialogs.last, comma);
         EXPECT_EQ(rc.memberChecks[1].name, name);
-        shown.clear();
+        dialogs.last.clear();
         Edit(grid, 7, 1, "C，1"_sj);  // the full-width comma is taken
         FillMemberGrid(grid, rc, true);
-        EXPECT_EQ(shown, "");
+        EXPECT_EQ(dialogs.last, "");
         EXPECT_EQ(std::string(rc.memberChecks[1].name), "C，1"_sj);
     }
-    SetMessageDlgHook(nullptr);
 }

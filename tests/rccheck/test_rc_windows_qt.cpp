@@ -46,18 +46,6 @@
 
 namespace {
 
-// Answers every message box with `answer` and keeps the last text.
-struct Answer {
-    std::string last;
-    explicit Answer(int answer) {
-        SetMessageDlgHook([this, answer](const std::string& t, TMsgDlgType, int) {
-            last = t;
-            return answer;
-        });
-    }
-    ~Answer() { SetMessageDlgHook(nullptr); }
-};
-
 TfmRCanal& ShownWindow() {
     LoadPortalWithEmptyRc();
     ShowRcWindow(TestRcHost());
