@@ -9,52 +9,30 @@
 
 #include "model/data_file.h"
 #include "model/frame_model.h"
+#include "model_builder.h"
 #include "platform/sjis_literal.h"
 
 namespace {
 
 class FrameModelTest : public ::testing::Test {
   protected:
-    std::unique_ptr<FrameModel> model = NewFrameModelRecord();
-    FrameModel& m = *model;
+    ModelBuilder b;
+    FrameModel& m = b.model();
 
-    void AddNode(int no, float x, float y) {
-        FramePoint& p = m.nodes[++m.nodeCount];
-        p.no = no;
-        p.x = x;
-        p.y = y;
-    }
-    void AddMember(int no, int i, int j) {
-        FrameMember& mb = m.members[++m.memberCount];
-        mb.no = no;
-        mb.nodeI = i;
-        mb.nodeJ = j;
-    }
+    // Adds a load to load case 1 and returns it.
     LoadRecord& AddLoad(int code, int from, int to, float qI, float qJ, float dI, float dJ) {
-        if (m.loadCaseCount == 0) m.loadCases[++m.loadCaseCount].no = 1;
-        LoadCase& lc = m.loadCases[1];
-        LoadRecord& l = lc.loads[++lc.count];
-        l = LoadRecord{};
-        l.code = code;
-        l.memberFrom = from;
-        l.memberTo = to;
-        l.qI = qI;
-        l.qJ = qJ;
-        l.distI = dI;
-        l.distJ = dJ;
-        return l;
+        b.Load(1, code, from, qI, qJ, dI, dJ, to);
+        return m.loadCases[1].loads[m.loadCases[1].count];
     }
     // Three members of 4 m along X: nodes 1-2-3-4.
     void ThreeSpanBeam() {
-        for (int k = 0; k < 4; ++k) AddNode(k + 1, 4.0f * k, 0);
-        for (int k = 1; k <= 3; ++k) AddMember(k, k, k + 1);
+        for (int k = 0; k < 4; ++k) b.Node(k + 1, 4.0f * k, 0);
+        for (int k = 1; k <= 3; ++k) b.Member(k, k, k + 1);
     }
 };
 
 TEST_F(FrameModelTest, LookupsReturnTheFirstSlotOrZero) {
-    AddNode(7, 1, 2);
-    AddNode(5, 3, 4);
-    AddNode(7, 9, 9);
+    b.Node(7, 1, 2).Node(5, 3, 4).Node(7, 9, 9);
     EXPECT_EQ(FindNodeIndex(m, 7), 1);
     EXPECT_EQ(FindNodeIndex(m, 5), 2);
     EXPECT_EQ(FindNodeIndex(m, 6), 0);
@@ -82,13 +60,9 @@ TEST_F(FrameModelTest, MissingPropertiesReadAsOne) {
 }
 
 TEST_F(FrameModelTest, MemberLengthAndAngle) {
-    AddNode(1, 0, 0);
-    AddNode(2, 0, 4);
-    AddNode(3, 3, 0);
-    AddMember(1, 1, 2);
-    AddMember(2, 2, 3);
-    AddMember(3, 1, 1);   // coincident ends
-    AddMember(4, 1, 99);  // missing node counts as (0, 0)
+    b.Node(1, 0, 0).Node(2, 0, 4).Node(3, 3, 0).Member(1, 1, 2).Member(2, 2, 3);
+    b.Member(3, 1, 1);   // coincident ends
+    b.Member(4, 1, 99);  // missing node counts as (0, 0)
     PrepareMemberLoads(m);
     EXPECT_FLOAT_EQ(m.members[1].length, 4);
     EXPECT_FLOAT_EQ(m.members[1].angle, static_cast<float>(M_PI / 2));
@@ -123,9 +97,7 @@ TEST_F(FrameModelTest, TrapezoidOnARunFollowsOneStraightLine) {
 }
 
 TEST_F(FrameModelTest, IntensitiesAreRoundedToThreeDecimalsBeforeTheResultant) {
-    AddNode(1, 0, 0);
-    AddNode(2, 3, 0);
-    AddMember(1, 1, 2);
+    b.Node(1, 0, 0).Node(2, 3, 0).Member(1, 1, 2);
     // 1.0006 kN/m is taken as 1.001: 1.001 x 3 m = 3.003 kN. Rounding only the
     // resultant (1.0006 x 3 = 3.0018) would give 3.002.
     LoadRecord& l = AddLoad(kLoadDistY, 1, 0, 1.0006f, 1.0006f, 0, 0);
@@ -146,9 +118,7 @@ TEST_F(FrameModelTest, ConcentratedLoadOnARunCountsOnce) {
 }
 
 TEST_F(FrameModelTest, PerpendicularLoadOnInclinedMember) {
-    AddNode(1, 0, 0);
-    AddNode(2, 3, 4);
-    AddMember(1, 1, 2);
+    b.Node(1, 0, 0).Node(2, 3, 4).Member(1, 1, 2);
     // 2 kN/m perpendicular over 5 m: 10 kN along (cos(θ+90°), sin(θ+90°)) = (-0.8, 0.6).
     LoadRecord& l = AddLoad(kLoadDistPerp, 1, 0, 2, 2, 0, 0);
     PrepareMemberLoads(m);
