@@ -11,12 +11,14 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <initializer_list>
 #include <memory>
 #include <string>
 #include <utility>
 
+#include "model/analysis_driver.h"
 #include "model/data_file.h"
 #include "model/frame_model.h"
 #include "model/frame_results.h"
@@ -208,6 +210,32 @@ inline ModelBuilder TwoBayTwoStoreyFrame(double e, double area, double inertia, 
     b.NodalLoad(2, 4, push4, 0).NodalLoad(2, 7, push7, 0);
     b.Combination(1, 1.0, {{1, 1.0}, {2, 1.0}});
     return b;
+}
+
+// The program's one results record, as the analysis and the windows share it.
+inline FrameResults& ProgramResults() { return *AllocateFrameResults(); }
+
+// An analysis through the whole driver: whether it ran, the cases it
+// refused, and the record that holds its results.
+struct Solved {
+    bool ok = false;
+    std::string warnings;
+    FrameResults* r = nullptr;
+};
+
+// Analyses the model through the whole driver (expansion, every case,
+// mapping back) into a results record of the test's own, `slot` 0 or 1 so
+// that two analyses can be compared; the program's record stays as it was.
+inline Solved AnalyseAll(FrameModel& model, int slot = 0) {
+    static FrameResults* records[2] = {
+        static_cast<FrameResults*>(std::calloc(1, sizeof(FrameResults))),
+        static_cast<FrameResults*>(std::calloc(1, sizeof(FrameResults)))};
+    Solved run;
+    run.r = records[slot];
+    AnalysisReport report;
+    run.ok = RunFrameAnalysis(*run.r, model, false, false, 999, &report);
+    run.warnings = report.caseWarnings;
+    return run;
 }
 
 // Runs the engine on the model as the driver does for a model without

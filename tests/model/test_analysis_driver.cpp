@@ -25,11 +25,6 @@
 
 namespace {
 
-FrameResults& Results() {
-    static FrameResults* r = AllocateFrameResults();
-    return *r;
-}
-
 struct Point {
     double pos, m, s, n, disp;
 };
@@ -64,8 +59,8 @@ ModelBuilder Cantilever(double length, double e, double inertia, double p, doubl
 TEST(AnalysisDriverZones, RigidZoneCantileverMatchesClosedForm) {
     const double L = 4.0, a = 1.0, E = 2.0e7, I = 0.002, P = -10.0;
     ModelBuilder b = Cantilever(L, E, I, P, a);
-    ASSERT_TRUE(RunFrameAnalysis(Results(), b.model(), false, false, 999));
-    const FrameResults& r = Results();
+    ASSERT_TRUE(RunFrameAnalysis(ProgramResults(), b.model(), false, false, 999));
+    const FrameResults& r = ProgramResults();
     // Unit-load method: the zone (0..a) has E x 100.
     const double EI = E * I;
     const double delta =
@@ -95,9 +90,10 @@ TEST(AnalysisDriverZones, RigidZoneCantileverMatchesClosedForm) {
 TEST(AnalysisDriverZones, ZonesSwitchedOffGiveThePlainCantilever) {
     const double L = 4.0, E = 2.0e7, I = 0.002, P = -10.0;
     ModelBuilder b = Cantilever(L, E, I, P, 0.0);
-    ASSERT_TRUE(RunFrameAnalysis(Results(), b.model(), false, false, 999));
+    ASSERT_TRUE(RunFrameAnalysis(ProgramResults(), b.model(), false, false, 999));
     const double delta = P * L * L * L / (3 * E * I);
-    EXPECT_NEAR(Results().block[1].nodes[2].dy, delta * 1000.0, std::fabs(delta * 1000.0) * 1e-4);
+    EXPECT_NEAR(ProgramResults().block[1].nodes[2].dy, delta * 1000.0,
+                std::fabs(delta * 1000.0) * 1e-4);
 }
 
 TEST(AnalysisDriverZones, MappedMembersCarryTheUsersNumbersNodesAndLabels) {
@@ -108,8 +104,8 @@ TEST(AnalysisDriverZones, MappedMembersCarryTheUsersNumbersNodesAndLabels) {
     b.Support(1, 10, kSupportPin).Support(1, 20, kSupportRollerY).Load(1, kLoadDistY, 7, -10, -10);
     b.ViewPoints(7, {3.0}, "中央"_sj.c_str());
     b.Combination(1, 1.0, {{1, 1.0}});
-    ASSERT_TRUE(RunFrameAnalysis(Results(), b.model(), false, false, 999));
-    const ResultMember& rm = Results().member[1];
+    ASSERT_TRUE(RunFrameAnalysis(ProgramResults(), b.model(), false, false, 999));
+    const ResultMember& rm = ProgramResults().member[1];
     EXPECT_EQ(rm.no, 7);
     EXPECT_EQ(rm.nodeI, 10);
     EXPECT_EQ(rm.nodeJ, 20);
@@ -117,7 +113,7 @@ TEST(AnalysisDriverZones, MappedMembersCarryTheUsersNumbersNodesAndLabels) {
     EXPECT_EQ(rm.endJ, 1);
     EXPECT_STREQ(rm.pointLabel[1], "ﾀﾝﾌﾞ"_sj.c_str());
     EXPECT_STREQ(rm.pointLabel[rm.pointCount], "ﾀﾝﾌﾞ"_sj.c_str());
-    const int mid = DriverPointAt(Results(), 1, 3.0);
+    const int mid = DriverPointAt(ProgramResults(), 1, 3.0);
     ASSERT_GT(mid, 0);
     EXPECT_STREQ(rm.pointLabel[mid], "中央"_sj.c_str());
     for (int k = 2; k < rm.pointCount; ++k)
@@ -125,7 +121,7 @@ TEST(AnalysisDriverZones, MappedMembersCarryTheUsersNumbersNodesAndLabels) {
             EXPECT_STREQ(rm.pointLabel[k], "") << "point " << k;
         }
     // Simple beam under q = 10 over 6 m: midspan moment q L^2 / 8.
-    EXPECT_NEAR(std::fabs(PointValues(Results(), 1, 1, mid).m), 10 * 36 / 8.0, 0.5);
+    EXPECT_NEAR(std::fabs(PointValues(ProgramResults(), 1, 1, mid).m), 10 * 36 / 8.0, 0.5);
 }
 
 TEST(AnalysisDriverZones, NamesGoToTheRoundedPointsCutAndWithoutBlanks) {
@@ -142,9 +138,10 @@ TEST(AnalysisDriverZones, NamesGoToTheRoundedPointsCutAndWithoutBlanks) {
             .Load(1, kLoadDistY, 1, -10, -10);
         b.ViewPoints(1, {2.0004}, "P Q");
         b.ViewPoints(1, {4.0}, "ABCDEFGHIJKLMNOPQRSTUV");
-        ASSERT_TRUE(RunFrameAnalysis(Results(), b.model(), false, false, 999)) << zone;
-        const ResultMember& rm = Results().member[1];
-        const int k2 = DriverPointAt(Results(), 1, 2.0), k4 = DriverPointAt(Results(), 1, 4.0);
+        ASSERT_TRUE(RunFrameAnalysis(ProgramResults(), b.model(), false, false, 999)) << zone;
+        const ResultMember& rm = ProgramResults().member[1];
+        const int k2 = DriverPointAt(ProgramResults(), 1, 2.0),
+                  k4 = DriverPointAt(ProgramResults(), 1, 4.0);
         ASSERT_GT(k2, 0) << zone;
         ASSERT_GT(k4, 0) << zone;
         EXPECT_STREQ(rm.pointLabel[k2], "PQ") << zone;
@@ -178,8 +175,8 @@ TEST(AnalysisDriverSprings, BeamOnElasticFoundationMatchesTheInfiniteBeam) {
     // load, where the infinite-beam solution has decayed to 0.25 %.
     const double L = 24, E = 2e7, I = 0.01, k = 5e4, P = 100;
     ModelBuilder b = FoundationBeam(L, E, I, k, 1e3, P);
-    ASSERT_TRUE(RunFrameAnalysis(Results(), b.model(), false, false, 999));
-    const FrameResults& r = Results();
+    ASSERT_TRUE(RunFrameAnalysis(ProgramResults(), b.model(), false, false, 999));
+    const FrameResults& r = ProgramResults();
     const double beta = std::pow(k / (4 * E * I), 0.25);
     const int mid = DriverPointAt(r, 1, L / 2);
     ASSERT_GT(mid, 0);
@@ -196,15 +193,15 @@ TEST(AnalysisDriverSprings, NodeSpringForcesBalanceTheLoad) {
     auto copy = NewFrameModelRecord();
     const ExpansionResult expansion = ExpandFrameModel(*copy, b.model(), true, false);
     std::string warnings;
-    ASSERT_TRUE(AnalyseLoadCases(Results(), *copy, warnings, -1, expansion.springs));
+    ASSERT_TRUE(AnalyseLoadCases(ProgramResults(), *copy, warnings, -1, expansion.springs));
     EXPECT_EQ(warnings, "");
     double sumFy = 0, sumFx = 0;
     const SuptCase& sc = copy->supportCases[1];
     ASSERT_EQ(sc.count, 100);
     for (int e = 1; e <= sc.count; ++e) {
         const int node = FindNodeIndex(*copy, sc.entries[e].nodeNo);
-        sumFy += sc.entries[e].ky * Results().block[1].nodes[node].dy / 1000.0;
-        sumFx += sc.entries[e].kx * Results().block[1].nodes[node].dx / 1000.0;
+        sumFy += sc.entries[e].ky * ProgramResults().block[1].nodes[node].dy / 1000.0;
+        sumFx += sc.entries[e].kx * ProgramResults().block[1].nodes[node].dx / 1000.0;
     }
     EXPECT_NEAR(sumFy, -P, 1e-3 * P);  // springs push up as much as the load pushes down
     EXPECT_NEAR(sumFx, 0, 1e-6);
@@ -217,8 +214,8 @@ TEST(AnalysisDriverSprings, ShearAndAxialForceAreContinuousAcrossPieceJoints) {
     const double L = 10, E = 2e7, I = 0.01;
     ModelBuilder b = FoundationBeam(L, E, I, 2e4, 2e4, 50);
     b.Load(1, kLoadConcX, 1, 40, 0, L);  // pulls the beam along its axis
-    ASSERT_TRUE(RunFrameAnalysis(Results(), b.model(), false, false, 999));
-    const FrameResults& r = Results();
+    ASSERT_TRUE(RunFrameAnalysis(ProgramResults(), b.model(), false, false, 999));
+    const FrameResults& r = ProgramResults();
     const int n = r.member[1].pointCount;
     ASSERT_GT(n, 50);
     double worstS = 0, worstN = 0;
@@ -240,7 +237,7 @@ TEST(AnalysisDriverSprings, AClearAfterTheAnalysisLeavesEveryByteZero) {
     // before the mapping back left it one member: clearing the record,
     // which writes only where analyses wrote, must still find them.
     ModelBuilder b = FoundationBeam(10, 2e7, 0.01, 2e4, 2e4, 50);
-    FrameResults& r = Results();
+    FrameResults& r = ProgramResults();
     ASSERT_TRUE(RunFrameAnalysis(r, b.model(), false, false, 999));
     ASSERT_EQ(r.memberCount, 1);
     ASSERT_GT(WrittenFrameResultsExtent(r).members, 50);
@@ -294,7 +291,7 @@ struct TwoPieces {
 
 TEST(AnalysisDriverMapping, JumpsAreSharedAndTheJointIsTakenOnce) {
     TwoPieces tp;
-    FrameResults& r = Results();
+    FrameResults& r = ProgramResults();
     tp.Fill(r, 10, 20, -4, 4, 0);
     CollapseExpandedResults(r, tp.expanded.model(), tp.user.model(), false, false, 999);
     ASSERT_EQ(r.memberCount, 1);
@@ -318,7 +315,7 @@ TEST(AnalysisDriverMapping, JumpsAreSharedAndTheJointIsTakenOnce) {
 
 TEST(AnalysisDriverMapping, DisplacementIsMeasuredFromTheUsersChord) {
     TwoPieces tp;
-    FrameResults& r = Results();
+    FrameResults& r = ProgramResults();
     tp.Fill(r, 0, 0, 0, 0, 10.0);  // the inner node moves up 10 mm
     CollapseExpandedResults(r, tp.expanded.model(), tp.user.model(), false, false, 999);
     // Deflection is positive away from the member's left side (-v).
@@ -357,9 +354,10 @@ TEST(AnalysisDriverThinning, CapacityKeepsEndsNamedPointsAndStridePoints) {
     for (const Case& c : cases) {
         ModelBuilder b = SimpleBeam(10);
         if (c.named) b.ViewPoints(1, {3.3}, "P");
-        ASSERT_TRUE(RunFrameAnalysis(Results(), b.model(), false, c.useViewDivisions, c.capacity))
+        ASSERT_TRUE(
+            RunFrameAnalysis(ProgramResults(), b.model(), false, c.useViewDivisions, c.capacity))
             << c.what;
-        const FrameResults& r = Results();
+        const FrameResults& r = ProgramResults();
         const ResultMember& rm = r.member[1];
         EXPECT_EQ(rm.pointCount, c.expected) << c.what;
         EXPECT_NEAR(rm.pointPos[1], 0, 1e-6) << c.what;
@@ -388,10 +386,10 @@ TEST(AnalysisDriverThinning, SpringMembersKeepTwiceTheStridePoints) {
     ModelBuilder b = FoundationBeam(10, 2e7, 0.01, 2e4, 0, 50);
     b.model().loadCases[1].suptCaseNo = 1;
     b.Support(1, 1, kSupportPin);
-    ASSERT_TRUE(RunFrameAnalysis(Results(), b.model(), false, false, 20));
+    ASSERT_TRUE(RunFrameAnalysis(ProgramResults(), b.model(), false, false, 20));
     // 40 stride points (38 inner ones besides point 1), plus the two ends
     // and the load point: at most 42, far more than the 21 of a plain member.
-    const int n = Results().member[1].pointCount;
+    const int n = ProgramResults().member[1].pointCount;
     EXPECT_GE(n, 40);
     EXPECT_LE(n, 42);
 }
@@ -413,7 +411,7 @@ std::pair<std::string, std::string> AnalyseWithDump(ModelBuilder& b, const char*
     });
     DiagnosticDumpFlag = true;
     DiagnosticDumpFolder = dir.string() + "/";
-    RunFrameAnalysis(Results(), b.model(), false, false, 999);
+    RunFrameAnalysis(ProgramResults(), b.model(), false, false, 999);
     DiagnosticDumpFlag = false;
     DiagnosticDumpFolder.clear();
     SetEngineProgress(nullptr);
@@ -453,7 +451,7 @@ TEST(AnalysisDriverDiagnostics, TheDumpOfSpringsReadsBackAsSpringSupports) {
         std::string warnings;
         ASSERT_TRUE(
             ReadFrameDataFile(AnalyseWithDump(b, "driver_dump_springs").second, read, warnings));
-        const double tipDy = Results().block[1].nodes[2].dy;
+        const double tipDy = ProgramResults().block[1].nodes[2].dy;
         EXPECT_EQ(warnings, "");
         EXPECT_EQ(CheckFrameData(read), "") << "the program takes its own dump";
         ASSERT_EQ(read.supportCaseCount, 1);
@@ -480,8 +478,8 @@ TEST(AnalysisDriverDiagnostics, TheDumpOfSpringsReadsBackAsSpringSupports) {
         EXPECT_NEAR(sy, (ku * s * s + kv * c * c) * soil, 1e-3 * sy);
         EXPECT_NEAR(sxy, (ku - kv) * c * s * soil, 1e-3 * std::fabs(sxy) + 1e-6);
         if (degrees != 0) continue;
-        ASSERT_TRUE(RunFrameAnalysis(Results(), read, false, false, 999));
-        EXPECT_NEAR(Results().block[1].nodes[2].dy, tipDy, 1e-6 * std::fabs(tipDy));
+        ASSERT_TRUE(RunFrameAnalysis(ProgramResults(), read, false, false, 999));
+        EXPECT_NEAR(ProgramResults().block[1].nodes[2].dy, tipDy, 1e-6 * std::fabs(tipDy));
     }
 }
 
@@ -496,12 +494,12 @@ TEST(AnalysisDriverDiagnostics, FailedCasesGoToTheReportOrElseToTheUser) {
     std::vector<std::string> messages;
     SetEngineMessageSink([&](const std::string& t) { messages.push_back(t); });
     AnalysisReport report;
-    ASSERT_TRUE(RunFrameAnalysis(Results(), b.model(), false, false, 999, &report));
+    ASSERT_TRUE(RunFrameAnalysis(ProgramResults(), b.model(), false, false, 999, &report));
     const std::string line =
         "荷重ｹｰｽ No.2：計算結果が数値で表せる範囲を超えました．結果を 0 としました．\n"_sj;
     EXPECT_EQ(report.caseWarnings, line);
     EXPECT_TRUE(messages.empty());
-    const FrameResults& r = Results();
+    const FrameResults& r = ProgramResults();
     const int n = r.member[1].pointCount;
     for (int k = 1; k <= n + 2; ++k) {
         EXPECT_EQ(r.block[2].members[1].values[kQtyN][k], 0.0f) << k;
@@ -513,7 +511,7 @@ TEST(AnalysisDriverDiagnostics, FailedCasesGoToTheReportOrElseToTheUser) {
         EXPECT_NEAR(combo.values[kQtyM][1], -40, 1e-4) << "combination " << k;
     }
     // Without a report the user is told.
-    ASSERT_TRUE(RunFrameAnalysis(Results(), b.model(), false, false, 999));
+    ASSERT_TRUE(RunFrameAnalysis(ProgramResults(), b.model(), false, false, 999));
     SetEngineMessageSink(nullptr);
     ASSERT_EQ(messages.size(), 1u);
     EXPECT_EQ(messages[0], line);
@@ -530,13 +528,13 @@ TEST(AnalysisDriverMapping, WithoutWorkBlocksTheAnalysisFailsAndWithOneItMapsInT
     {
         ModelBuilder b = Cantilever(L, E, I, P, 1.0);
         SetMappingWorkBlockLimit(0);
-        const bool ok = RunFrameAnalysis(Results(), b.model(), false, false, 999);
+        const bool ok = RunFrameAnalysis(ProgramResults(), b.model(), false, false, 999);
         SetMappingWorkBlockLimit(-1);
         EXPECT_FALSE(ok);
         ASSERT_EQ(messages.size(), 1u);
         EXPECT_EQ(messages[0], "メモリーが足りません.(剛域展開)"_sj);
-        EXPECT_EQ(Results().memberCount, 0);
-        EXPECT_EQ(Results().caseCount, 0);
+        EXPECT_EQ(ProgramResults().memberCount, 0);
+        EXPECT_EQ(ProgramResults().caseCount, 0);
     }
     messages.clear();
     {
@@ -544,11 +542,11 @@ TEST(AnalysisDriverMapping, WithoutWorkBlocksTheAnalysisFailsAndWithOneItMapsInT
         b.NodalLoad(2, 2, 0, 2 * P);  // a second case, mapped after the first
         b.Combination(2, 1.0, {{2, 1.0}});
         SetMappingWorkBlockLimit(1);
-        const bool ok = RunFrameAnalysis(Results(), b.model(), false, false, 999);
+        const bool ok = RunFrameAnalysis(ProgramResults(), b.model(), false, false, 999);
         SetMappingWorkBlockLimit(-1);
         ASSERT_TRUE(ok);
         EXPECT_TRUE(messages.empty());
-        const FrameResults& r = Results();
+        const FrameResults& r = ProgramResults();
         for (const int c : {1, 2}) {
             const double delta = c * P * std::pow(L, 3) / (3 * E * I);
             EXPECT_NEAR(r.block[c].nodes[2].dy, delta * 1000.0, std::fabs(delta) * 0.1) << c;

@@ -15,26 +15,6 @@
 #include "platform/sjis_literal.h"
 #include "zoned_frame.h"
 
-namespace {
-
-struct Outcome {
-    bool ok = false;
-    std::string warnings;
-    FrameResults* r = nullptr;
-};
-
-Outcome AnalyseFrame(FrameModel& model) {
-    static FrameResults* record = static_cast<FrameResults*>(std::calloc(1, sizeof(FrameResults)));
-    Outcome run;
-    run.r = record;
-    AnalysisReport report;
-    run.ok = RunFrameAnalysis(*run.r, model, false, false, 999, &report);
-    run.warnings = report.caseWarnings;
-    return run;
-}
-
-}  // namespace
-
 // A portal 6 m wide and 3 m high on fixed bases under 10 kN at a knee,
 // with rigid zones of 1 mm to 0.5 m at both ends of its beam and the tops
 // of its columns (100 times as stiff as the member): the sway and the
@@ -55,7 +35,7 @@ TEST(EngineConditioning, ShortRigidZonesAreAsExactAsLongOnes) {
             m.members[1].rigidJ = m.members[3].rigidJ = static_cast<float>(zone);
             m.members[2].rigidI = m.members[2].rigidJ = static_cast<float>(zone);
             PrepareMemberLoads(m);
-            const Outcome run = AnalyseFrame(m);
+            const Solved run = AnalyseAll(m);
             const std::string what =
                 "I " + std::to_string(inertia) + ", zones of " + std::to_string(zone) + " m";
             ASSERT_EQ("", run.warnings) << what;
@@ -99,7 +79,7 @@ TEST(EngineConditioning, AFrameFreeToSlideIsRefusedHoweverStiffItsMembers) {
             b.Support(1, 4, kSupportRollerY);
             b.NodalLoad(1, 2, 10, 0);
             PrepareMemberLoads(b.model());
-            const Outcome run = AnalyseFrame(b.model());
+            const Solved run = AnalyseAll(b.model());
             const std::string what = "beam " + std::to_string(contrast) + " times as stiff, " +
                                      (pinned ? "on a pin and a roller" : "on two rollers");
             if (!pinned) {

@@ -18,30 +18,6 @@
 #include "model_builder.h"
 #include "random_frame.h"
 
-namespace {
-
-struct Solved {
-    bool ok = false;
-    std::string warnings;
-    FrameResults* r = nullptr;
-};
-
-// Analyses the model through the whole driver into results record `slot`
-// (0 or 1, so that two analyses can be compared).
-Solved AnalyseAll(FrameModel& model, int slot) {
-    static FrameResults* records[2] = {
-        static_cast<FrameResults*>(std::calloc(1, sizeof(FrameResults))),
-        static_cast<FrameResults*>(std::calloc(1, sizeof(FrameResults)))};
-    Solved run;
-    run.r = records[slot];
-    AnalysisReport report;
-    run.ok = RunFrameAnalysis(*run.r, model, false, false, 999, &report);
-    run.warnings = report.caseWarnings;
-    return run;
-}
-
-}  // namespace
-
 // Every stiffness and every load times 2^-20 .. 2^-80 (E of 24 kN/m2 down
 // to 1e-17 kN/m2): a frame is as stable as before and moves as before, to
 // round-off; a very soft frame is neither refused nor solved less exactly,

@@ -22,11 +22,6 @@ namespace {
 
 const double kE = 2.05e8, kA = 0.01, kI = 1e-4;
 
-FrameResults& Results() {
-    static FrameResults* r = AllocateFrameResults();
-    return *r;
-}
-
 // A simply supported beam of length L along X (pin at node 1, roller at
 // node 2) as one member, optionally with rigid zones at both ends.
 ModelBuilder SimpleBeam(double L, double zone = 0) {
@@ -38,7 +33,7 @@ ModelBuilder SimpleBeam(double L, double zone = 0) {
 }
 
 FrameResults& Analysed(ModelBuilder& b, int capacity = 999) {
-    FrameResults& r = Results();
+    FrameResults& r = ProgramResults();
     EXPECT_TRUE(RunFrameAnalysis(r, b.model(), false, false, capacity));
     return r;
 }

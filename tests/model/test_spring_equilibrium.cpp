@@ -12,11 +12,6 @@
 
 namespace {
 
-FrameResults& Results() {
-    static FrameResults* r = AllocateFrameResults();
-    return *r;
-}
-
 // Bar of length L along direction (cx, cy) on axial springs ku (kN/m2),
 // held at its I end by a support spring K (kN/m) along the bar, pulled at
 // its J end by P (kN) along the bar. Perpendicular springs kv keep it from
@@ -55,8 +50,8 @@ TEST(SpringEquilibrium, AxialSpringsLeaveTheEndReactionBalanced) {
     };
     for (const Direction& d : {Direction{"horizontal", 1, 0}, Direction{"vertical", 0, 1}}) {
         ModelBuilder b = SpringBar(L, d.cx, d.cy, ea, ku, K, P);
-        ASSERT_TRUE(RunFrameAnalysis(Results(), b.model(), false, false, 999)) << d.what;
-        const ResultCase& rc = Results().block[1];
+        ASSERT_TRUE(RunFrameAnalysis(ProgramResults(), b.model(), false, false, 999)) << d.what;
+        const ResultCase& rc = ProgramResults().block[1];
         ASSERT_EQ(rc.reactionCount, 1) << d.what;
         const double r = d.cx != 0 ? rc.reactions[1].rx : rc.reactions[1].ry;
         const double u = (d.cx != 0 ? rc.nodes[1].dx : rc.nodes[1].dy) / 1000;  // m
@@ -70,7 +65,7 @@ TEST(SpringEquilibrium, AxialSpringsLeaveTheEndReactionBalanced) {
         // N at the I end of the mapped member is the end force itself.
         EXPECT_NEAR(rc.members[1].values[kQtyN][1], K * u, 1e-3 * K * u0) << d.what;
         // At the J end the bar carries the applied load.
-        const int n = Results().member[1].pointCount;
+        const int n = ProgramResults().member[1].pointCount;
         EXPECT_NEAR(rc.members[1].values[kQtyN][n], P, 1e-3 * P) << d.what;
     }
 }

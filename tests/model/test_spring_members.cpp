@@ -22,11 +22,7 @@
 
 namespace {
 
-FrameResults& Results() {
-    static FrameResults* r = AllocateFrameResults();
-    return *r;
-}
-// A second record, to compare with (the program's one is Results()).
+// A second record, to compare with (the program's one is ProgramResults()).
 FrameResults& Reference() {
     static FrameResults* r = static_cast<FrameResults*>(std::calloc(1, sizeof(FrameResults)));
     return *r;
@@ -102,10 +98,11 @@ TEST(SpringMembers, TurningTheFrameChangesNothing) {
             const std::string what = "kv " + std::to_string(row.kv) + " ku " +
                                      std::to_string(row.ku) + " angle " + std::to_string(a);
             ModelBuilder turned = build(a);
-            Analyse999(Results(), turned.model());
-            ExpectSameForces(Results(), Reference(), 2e-4, what);
+            Analyse999(ProgramResults(), turned.model());
+            ExpectSameForces(ProgramResults(), Reference(), 2e-4, what);
             // The free end moves the same way, turned.
-            const NodeResult &d = Results().block[1].nodes[2], &d0 = Reference().block[1].nodes[2];
+            const NodeResult &d = ProgramResults().block[1].nodes[2],
+                             &d0 = Reference().block[1].nodes[2];
             const double c = std::cos(a), s = std::sin(a);
             const double scale = std::hypot(d0.dx, d0.dy);
             EXPECT_NEAR(c * d.dx + s * d.dy, d0.dx, 2e-4 * scale) << what;
@@ -127,11 +124,11 @@ TEST(SpringMembers, StiffInclinedBeamMovesAsARigidBodyOnItsSoil) {
         const double a = row.degrees * kPi / 180, L = 10, q = 20;
         ModelBuilder b = SpringBeam(0, 0, L, a, row.kv, row.ku, 2e11, 1.0);
         b.Support(1, 1, kSupportRollerX).Load(1, kLoadDistY, 1, -q, -q);
-        Analyse999(Results(), b.model());
+        Analyse999(ProgramResults(), b.model());
         const double c = std::cos(a), s = std::sin(a);
         const double rx =
             q * L * s * c * (1 / row.ku - 1 / row.kv) / (c * c / row.ku + 4 * s * s / row.kv);
-        const ReactionRow* r = ReactionOf(Results(), 1, 1);
+        const ReactionRow* r = ReactionOf(ProgramResults(), 1, 1);
         ASSERT_NE(r, nullptr) << row.degrees;
         EXPECT_NEAR(r->rx, rx, 0.005 * std::fabs(rx) + 0.01) << row.degrees;
     }
@@ -166,10 +163,10 @@ TEST(SpringMembers, ALoadOnAJointOfPiecesKeepsItsOwnJump) {
             return b;
         };
         ModelBuilder on = build(row.at), beside = build(row.at + 0.001);
-        Analyse999(Results(), on.model());
-        if (!row.springs) ExpectEquilibrium(on.model(), Results());
+        Analyse999(ProgramResults(), on.model());
+        if (!row.springs) ExpectEquilibrium(on.model(), ProgramResults());
         Analyse999(Reference(), beside.model());
-        ExpectSameForces(Results(), Reference(), 0.01, row.what);
+        ExpectSameForces(ProgramResults(), Reference(), 0.01, row.what);
     }
 }
 
@@ -188,7 +185,7 @@ TEST(SpringMembers, ALoadOnAZoneEndGivesTheShearOfAnIndependentSolution) {
     b.Support(1, 1, kSupportFixed).Support(1, 2, kSupportFixed);
     b.Load(1, kLoadConcY, 1, -P, 0, 0.5);
     PrepareMemberLoads(b.model());
-    Analyse999(Results(), b.model());
+    Analyse999(ProgramResults(), b.model());
 
     ZonedFrame f;
     f.x = {0, 0.5, 6};
@@ -205,16 +202,16 @@ TEST(SpringMembers, ALoadOnAZoneEndGivesTheShearOfAnIndependentSolution) {
     // forces on it (V_i up, M_i anticlockwise): V_i and V_i s - M_i, the
     // signs the program writes.
     for (const double near : {0.25, 1.0, 3.0, 5.0, 5.75}) {
-        const int k = PointAt(Results(), 1, near);
-        const double at = Results().member[1].pointPos[k];
+        const int k = PointAt(ProgramResults(), 1, near);
+        const double at = ProgramResults().member[1].pointPos[k];
         const bool inZone = at < 0.5;
         const std::vector<long double>& e = inZone ? zone : span;
         const double s = inZone ? at : at - 0.5;
         const double shear = static_cast<double>(e[1]);
         const double moment = static_cast<double>(e[1] * s - e[2]);
-        EXPECT_NEAR(Value(Results(), 1, 1, k, kQtyS), shear, 0.01) << at;
-        EXPECT_NEAR(Value(Results(), 1, 1, k, kQtyM), moment, 1e-4 * P) << at;
-        EXPECT_NEAR(Value(Results(), 1, 1, k, kQtyN), 0, 1e-6) << at;
+        EXPECT_NEAR(Value(ProgramResults(), 1, 1, k, kQtyS), shear, 0.01) << at;
+        EXPECT_NEAR(Value(ProgramResults(), 1, 1, k, kQtyM), moment, 1e-4 * P) << at;
+        EXPECT_NEAR(Value(ProgramResults(), 1, 1, k, kQtyN), 0, 1e-6) << at;
     }
 }
 
@@ -239,15 +236,15 @@ TEST(SpringMembers, NoLoadFallsBetweenAZoneAndThePieceBeforeIt) {
     double previous = 0;
     for (const double at : {4.9430, 4.9434, 4.9436, 4.9437, 4.9438, 4.9440, 4.9442}) {
         ModelBuilder b = build(kLoadConcY, at);
-        Analyse999(Results(), b.model());
-        ExpectEquilibrium(b.model(), Results());
-        const double ryI = ReactionOf(Results(), 1, 1)->ry;
+        Analyse999(ProgramResults(), b.model());
+        ExpectEquilibrium(b.model(), ProgramResults());
+        const double ryI = ReactionOf(ProgramResults(), 1, 1)->ry;
         if (at > 4.9430) EXPECT_NEAR(ryI, previous, 2e-5) << "load at " << at;
         previous = ryI;
         // 100 kN/m over the last `5.0865 - at` of the member.
         ModelBuilder d = build(kLoadDistY, 5.0865 - at);
-        Analyse999(Results(), d.model());
-        ExpectEquilibrium(d.model(), Results());
+        Analyse999(ProgramResults(), d.model());
+        ExpectEquilibrium(d.model(), ProgramResults());
     }
 }
 
@@ -269,16 +266,16 @@ TEST(SpringMembers, ZonesOnSpringsCarryTheirSoil) {
         b->NodalLoad(1, 1, 0, -500).NodalLoad(1, 2, 0, -300);
         b->Support(1, 1, kSupportRollerX);
     }
-    Analyse999(Results(), zoned.model());
+    Analyse999(ProgramResults(), zoned.model());
     Analyse999(Reference(), parts.model());
     for (const int node : {1, 2}) {
         const double dy = Reference().block[1].nodes[node].dy;
-        EXPECT_NEAR(Results().block[1].nodes[node].dy, dy, 0.01 * std::fabs(dy)) << node;
+        EXPECT_NEAR(ProgramResults().block[1].nodes[node].dy, dy, 0.01 * std::fabs(dy)) << node;
     }
     // The end shear is the column load's, the soil under the zone counted
     // with the member.
     const double s0 = Value(Reference(), 1, 1, 1, kQtyS);
-    EXPECT_NEAR(Value(Results(), 1, 1, 1, kQtyS), s0, 0.01 * std::fabs(s0));
+    EXPECT_NEAR(Value(ProgramResults(), 1, 1, 1, kQtyS), s0, 0.01 * std::fabs(s0));
 }
 
 // A foundation beam stiff enough to stay straight (EI 2e9 kN m2 over 8 m
@@ -296,10 +293,10 @@ TEST(SpringMembers, AStiffBeamWithZonesSettlesAsStaticsSays) {
     b.model().rigidZoneSwitch = 1;
     b.NodalLoad(1, 1, 0, -500).NodalLoad(1, 2, 0, -300).Support(1, 1, kSupportRollerX);
     PrepareMemberLoads(b.model());
-    Analyse999(Results(), b.model());
+    Analyse999(ProgramResults(), b.model());
     const double w0 = -800 / (kv * L), theta = (500 * 4 - 300 * 4) * 12 / (kv * L * L * L);
-    EXPECT_NEAR(Results().block[1].nodes[1].dy, (w0 - 4 * theta) * 1000, 0.01);
-    EXPECT_NEAR(Results().block[1].nodes[2].dy, (w0 + 4 * theta) * 1000, 0.01);
+    EXPECT_NEAR(ProgramResults().block[1].nodes[1].dy, (w0 - 4 * theta) * 1000, 0.01);
+    EXPECT_NEAR(ProgramResults().block[1].nodes[2].dy, (w0 + 4 * theta) * 1000, 0.01);
 }
 
 TEST(SpringMembers, AMemberOfOnePieceCarriesItsSoil) {
@@ -315,16 +312,18 @@ TEST(SpringMembers, AMemberOfOnePieceCarriesItsSoil) {
         b.Spring(1, k, kv, 1e4);
     }
     b.Load(1, kLoadConcY, 1, -P, 0, L / 2);
-    Analyse999(Results(), b.model());
+    Analyse999(ProgramResults(), b.model());
     ASSERT_EQ(b.model().members[1].segFirst, b.model().members[1].segLast) << "one piece";
     const double settlement = -P / (static_cast<float>(kv) * L) * 1000;
     for (const int node : {1, 2})
-        EXPECT_NEAR(Results().block[1].nodes[node].dy, settlement, 1e-3 * -settlement) << node;
-    const int n = Results().member[1].pointCount;
-    EXPECT_NEAR(Value(Results(), 1, 1, PointAt(Results(), 1, L / 2), kQtyM), P * L / 8, 1e-3 * P);
+        EXPECT_NEAR(ProgramResults().block[1].nodes[node].dy, settlement, 1e-3 * -settlement)
+            << node;
+    const int n = ProgramResults().member[1].pointCount;
+    EXPECT_NEAR(Value(ProgramResults(), 1, 1, PointAt(ProgramResults(), 1, L / 2), kQtyM),
+                P * L / 8, 1e-3 * P);
     for (const int k : {1, n}) {
-        EXPECT_NEAR(Value(Results(), 1, 1, k, kQtyM), 0, 1e-3 * P) << k;
-        EXPECT_NEAR(Value(Results(), 1, 1, k, kQtyS), 0, 1e-3 * P) << k;
+        EXPECT_NEAR(Value(ProgramResults(), 1, 1, k, kQtyM), 0, 1e-3 * P) << k;
+        EXPECT_NEAR(Value(ProgramResults(), 1, 1, k, kQtyS), 0, 1e-3 * P) << k;
     }
 }
 
@@ -335,21 +334,21 @@ TEST(SpringMembers, EveryPointOfInterestIsFoundOnSpringMembers) {
         ModelBuilder b = SpringBeam(0, 0, L, 0, 2e4, 0);
         b.Support(1, 1, kSupportRollerX).Load(1, kLoadConcY, 1, -50, 0, 2.5);
         b.ViewPoints(1, {2.5}, "ﾊﾞｲﾝﾄ"_sj.c_str());
-        Analyse999(Results(), b.model());
-        const ResultMember& rm = Results().member[1];
+        Analyse999(ProgramResults(), b.model());
+        const ResultMember& rm = ProgramResults().member[1];
         // Both ends, the 99 divisions and the named point (unless a
         // division lies there too).
         bool onDivision = false;
         for (int f = 1; f < 100; ++f) onDivision = onDivision || Round3(f * L / 100) == 2.5;
         EXPECT_EQ(rm.pointCount, onDivision ? 101 : 102) << L;
-        const int k = PointAt(Results(), 1, 2.5);
+        const int k = PointAt(ProgramResults(), 1, 2.5);
         EXPECT_FLOAT_EQ(rm.pointPos[k], 2.5f) << L;
         EXPECT_STREQ(rm.pointLabel[k], "ﾊﾞｲﾝﾄ"_sj.c_str()) << L;
         EXPECT_EQ(rm.pointKind[k], 2) << L;
         // The point under the load shows the side before it, as on a
         // member of one piece: S = the shear just left of 2.5 m.
-        const double before = Value(Results(), 1, 1, k - 1, kQtyS);
-        EXPECT_NEAR(Value(Results(), 1, 1, k, kQtyS), before, 5) << L;
+        const double before = Value(ProgramResults(), 1, 1, k - 1, kQtyS);
+        EXPECT_NEAR(Value(ProgramResults(), 1, 1, k, kQtyS), before, 5) << L;
     }
 }
 
@@ -375,8 +374,8 @@ TEST(SpringMembers, ACaseWhoseCutLoadsDoNotFitIsRefused) {
             b.model().loadCases[1].baneCaseNo = 1;
             for (int k = 1; k <= 3; ++k) b.Spring(1, k, 2e4, 0);
         }
-        EXPECT_FALSE(RunFrameAnalysis(Results(), b.model(), false, false, 999)) << row.what;
-        EXPECT_EQ(Results().memberCount, 0) << row.what;
+        EXPECT_FALSE(RunFrameAnalysis(ProgramResults(), b.model(), false, false, 999)) << row.what;
+        EXPECT_EQ(ProgramResults().memberCount, 0) << row.what;
         EXPECT_NE(shown.find("荷重ｹｰｽ No.7："_sj), std::string::npos) << row.what << shown;
     }
     SetEngineMessageSink({});
@@ -504,27 +503,27 @@ TEST(SpringMembers, AnInclinedBeamOnSpringsMatchesAnIndependentSolution) {
     b.model().sections[1].area = static_cast<float>(A);
     b.Support(1, 1, kSupportRollerX).Load(1, kLoadDistY, 1, -20, -20);
     DivideMember(b, 1, L, 20);
-    Analyse999(Results(), b.model());
+    Analyse999(ProgramResults(), b.model());
     const FrameModel& m = b.model();
     const double len = m.members[1].length, ang = m.members[1].angle;
     const bool held[3] = {true, false, false};
     const WinklerBeam ref =
         SolveWinklerBeam(len, ang, E * A, static_cast<float>(E) * static_cast<float>(I),
                          static_cast<float>(3e4), static_cast<float>(5e3), -20, held);
-    const ReactionRow* r = ReactionOf(Results(), 1, 1);
+    const ReactionRow* r = ReactionOf(ProgramResults(), 1, 1);
     ASSERT_NE(r, nullptr);
     EXPECT_GT(ref.rx, 10);
     EXPECT_NEAR(r->rx, ref.rx, 1e-3 * ref.rx) << "horizontal reaction";
     double mMin = 0, mMax = 0, rMin = 0, rMax = 0;
-    for (int p = 1; p <= Results().member[1].pointCount; ++p) {
-        mMin = std::min(mMin, Value(Results(), 1, 1, p, kQtyM));
-        mMax = std::max(mMax, Value(Results(), 1, 1, p, kQtyM));
+    for (int p = 1; p <= ProgramResults().member[1].pointCount; ++p) {
+        mMin = std::min(mMin, Value(ProgramResults(), 1, 1, p, kQtyM));
+        mMax = std::max(mMax, Value(ProgramResults(), 1, 1, p, kQtyM));
     }
     for (double v : ref.moments) rMin = std::min(rMin, v), rMax = std::max(rMax, v);
     // The result points lie 0.5 m apart, the reference's nodes 25 mm.
     EXPECT_NEAR(mMin, rMin, 0.01 * std::fabs(rMin)) << "M-min";
     EXPECT_NEAR(mMax, rMax, 0.05) << "M-max";
-    const NodeResult& tip = Results().block[1].nodes[2];
+    const NodeResult& tip = ProgramResults().block[1].nodes[2];
     EXPECT_NEAR(tip.dx, ref.u[3 * 400] * 1000, 1e-3 * std::fabs(tip.dx)) << "free end x (mm)";
     EXPECT_NEAR(tip.dy, ref.u[3 * 400 + 1] * 1000, 1e-3 * std::fabs(tip.dy)) << "free end y (mm)";
 }
