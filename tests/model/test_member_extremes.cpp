@@ -12,6 +12,7 @@
 
 #include <cmath>
 #include <string>
+#include <vector>
 
 #include "model/analysis_driver.h"
 #include "model/frame_results.h"
@@ -96,30 +97,30 @@ TEST(MemberExtremes, PeakUnderAPointLoadIsPabOverL) {
     }
 }
 
-TEST(MemberExtremes, PeakOnAResultPointKeepsThatPoint) {
-    // A load on a division point (3 m = 50 x 0.06): the point already
-    // shows the peak, and it stays the M-max row with its own index.
-    ModelBuilder b = SimpleBeam(6);
-    b.Load(1, kLoadConcPerp, 1, -10, 0, 3.0);
-    FrameResults& r = Analysed(b);
-    const int k = r.block[1].members[1].maxIndex;
-    ASSERT_GT(k, 0);
-    EXPECT_NEAR(r.member[1].pointPos[k], 3.0, 1e-6);
-    Near(Extreme(r, 1, 1, 1).m, 15, 1e-5, "M-max");
-}
-
-TEST(MemberExtremes, AFlatStretchKeepsTheMidLengthPoint) {
-    // Four-point bending: 10 kN at 2 m and at 4 m (neither on a point) give
-    // M = 20 all the way between them. The loads' places are no larger
-    // than that, so the mid-length point keeps the M-max row, as it does
-    // for any constant moment.
-    ModelBuilder b = SimpleBeam(6);
-    b.Load(1, kLoadConcPerp, 1, -10, 0, 2.0).Load(1, kLoadConcPerp, 1, -10, 0, 4.0);
-    FrameResults& r = Analysed(b);
-    const int k = r.block[1].members[1].maxIndex;
-    ASSERT_GT(k, 0);
-    EXPECT_NEAR(r.member[1].pointPos[k], 3.0, 1e-6);
-    Near(Extreme(r, 1, 1, 1).m, 20, 1e-5, "M-max");
+TEST(MemberExtremes, PeaksAtMidLengthKeepTheMidLengthPoint) {
+    // Where the peak already lies on the division point at 3 m (= 50 x
+    // 0.06), or M is constant across it, that point keeps the M-max row
+    // with its own index.
+    struct Case {
+        const char* what;
+        std::vector<double> loadsAt;  // 10 kN down at each
+        double mMax;
+    };
+    const Case cases[] = {
+        {"a load on the point", {3.0}, 15},
+        // Four-point bending: M = 20 all the way between the loads, whose
+        // places (neither on a point) are no larger than that.
+        {"a flat stretch", {2.0, 4.0}, 20},
+    };
+    for (const Case& c : cases) {
+        ModelBuilder b = SimpleBeam(6);
+        for (const double a : c.loadsAt) b.Load(1, kLoadConcPerp, 1, -10, 0, a);
+        FrameResults& r = Analysed(b);
+        const int k = r.block[1].members[1].maxIndex;
+        ASSERT_GT(k, 0) << c.what;
+        EXPECT_NEAR(r.member[1].pointPos[k], 3.0, 1e-6) << c.what;
+        Near(Extreme(r, 1, 1, 1).m, c.mMax, 1e-5, std::string(c.what) + ": M-max");
+    }
 }
 
 // ---- couples ----------------------------------------------------------------
