@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <string>
 
 #include "platform/file_replace.h"
@@ -64,19 +65,6 @@ TEST_F(ReplacingFileTest, NewAndExistingFilesGetTheWholeContent) {
     EXPECT_TRUE(WriteFileReplacing(Path("a.txt"), "3rd"));
     EXPECT_EQ(Bytes(dir / "a.txt"), "3rd");
     EXPECT_EQ(Entries(), 1);  // no temporary left behind
-}
-
-TEST_F(ReplacingFileTest, AFullDiskKeepsTheOldFile) {
-    Put(dir / "r.F31", "complete older results\n");
-    const std::string big(100000, 'x');
-    ReplacingFile::Failure why = ReplacingFile::Failure::kNone;
-    {
-        const FileSizeLimit full(4096);
-        EXPECT_FALSE(WriteFileReplacing(Path("r.F31"), big, false, &why));
-    }
-    EXPECT_EQ(why, ReplacingFile::Failure::kWriteFailed);
-    EXPECT_EQ(Bytes(dir / "r.F31"), "complete older results\n");
-    EXPECT_EQ(Entries(), 1);
 }
 
 TEST_F(ReplacingFileTest, NothingChangesUntilCommitAndADiscardLeavesTheOldFile) {
@@ -134,16 +122,6 @@ TEST_F(ReplacingFileTest, PermissionsAreKeptAndNewFilesFollowTheUmask) {
     EXPECT_EQ(Mode(dir / "fresh"), 0666u & ~mask);
 }
 
-// For the superuser too, whom the system would let write it.
-TEST_F(ReplacingFileTest, AWriteProtectedFileStays) {
-    Put(dir / "ro", "old");
-    fs::permissions(dir / "ro", fs::perms(0444));
-    ReplacingFile::Failure why{};
-    EXPECT_FALSE(WriteFileReplacing(Path("ro"), "new", false, &why));
-    EXPECT_EQ(why, ReplacingFile::Failure::kNotWritable);
-    EXPECT_EQ(Bytes(dir / "ro"), "old");
-}
-
 TEST_F(ReplacingFileTest, NamesUpToTheLimitAreReplacedInPlace) {
     for (const std::size_t length : {200u, 247u, 248u, 251u, 254u, 255u}) {
         std::string name(length - 4, 'n');
@@ -184,35 +162,39 @@ TEST_F(ReplacingFileTest, WhatIsNotARegularFileIsRefusedWithoutOpeningIt) {
     EXPECT_FALSE(FileIsWritable(Path("pipe")));
 }
 
-TEST_F(ReplacingFileTest, AMissingFolderIsAFailureToCreate) {
-    ReplacingFile::Failure why{};
-    EXPECT_FALSE(WriteFileReplacing(Path("no/such/file"), "x", false, &why));
-    EXPECT_EQ(why, ReplacingFile::Failure::kCannotCreate);
-}
-
 // Every failure says why, in the user's words, and the cause stays with
-// the file's name for a caller that only learnt that the write failed.
-TEST_F(ReplacingFileTest, EachFailureNamesItsCause) {
+// the file's name for a caller that only learnt that the write failed; an
+// old file keeps its content and no temporary is left behind. The
+// write-protected file stays for the superuser too, whom the system would
+// let write it.
+TEST_F(ReplacingFileTest, EachFailureNamesItsCauseAndKeepsTheOldFile) {
+    using F = ReplacingFile::Failure;
+    Put(dir / "big", "complete older results\n");
     Put(dir / "ro", "old");
     fs::permissions(dir / "ro", fs::perms(0444));
     ASSERT_EQ(mkfifo((dir / "pipe").c_str(), 0644), 0);
     fs::create_symlink("loop2", dir / "loop1");
     fs::create_symlink("loop1", dir / "loop2");
+    const int entries = Entries();
     const struct {
         std::string name;
         rlim_t sizeLimit;  // 0: none
         std::string cause;
+        std::optional<F> failure;
+        std::string kept;  // the old file's content, "" for none
     } rows[] = {
-        {Path("big"), 4096, "ファイルの大きさの上限を超えます"_sj},
-        {Path("ro"), 0, "ファイルが書込み禁止です"_sj},
-        {Path("no/such/file"), 0, "フォルダーがありません"_sj},
-        {Path(std::string(300, 'n')), 0, "ファイル名が長すぎます"_sj},
-        {Path("pipe"), 0, "通常のファイルではありません"_sj},
-        {Path("loop1"), 0, "リンクが循環しています"_sj},
+        {Path("big"), 4096, "ファイルの大きさの上限を超えます"_sj, F::kWriteFailed,
+         "complete older results\n"},
+        {Path("new"), 4096, "ファイルの大きさの上限を超えます"_sj, F::kWriteFailed, ""},
+        {Path("ro"), 0, "ファイルが書込み禁止です"_sj, F::kNotWritable, "old"},
+        {Path("no/such/file"), 0, "フォルダーがありません"_sj, F::kCannotCreate, ""},
+        {Path(std::string(300, 'n')), 0, "ファイル名が長すぎます"_sj, std::nullopt, ""},
+        {Path("pipe"), 0, "通常のファイルではありません"_sj, F::kNotRegularFile, ""},
+        {Path("loop1"), 0, "リンクが循環しています"_sj, std::nullopt, ""},
     };
     const std::string big(100000, 'x');
     for (const auto& r : rows) {
-        ReplacingFile::Failure why{};
+        F why{};
         bool ok;
         if (r.sizeLimit) {
             const FileSizeLimit full(r.sizeLimit);
@@ -222,7 +204,10 @@ TEST_F(ReplacingFileTest, EachFailureNamesItsCause) {
         }
         EXPECT_FALSE(ok) << r.name;
         EXPECT_EQ(LastWriteFailure(r.name), r.cause) << r.name;
+        if (r.failure) EXPECT_EQ(why, *r.failure) << r.name;
+        if (!r.kept.empty()) EXPECT_EQ(Bytes(r.name), r.kept) << r.name;
     }
+    EXPECT_EQ(Entries(), entries);  // no temporary left behind
     // What the superuser cannot be shown: a read-only folder refuses the
     // temporary even for a writable file; a full disk.
     EXPECT_EQ(WriteFailureText(ReplacingFile::Failure::kCannotCreate, EACCES),
