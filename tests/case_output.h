@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 
 // The running case's folder (UTF-8, no trailing "/"); outside a case (in a
@@ -24,4 +26,10 @@ inline std::string CaseOutputDir() {
     const std::filesystem::path dir = std::filesystem::path(TEST_OUTPUT_ROOT) / TEST_PROGRAM / name;
     std::filesystem::create_directories(dir);
     return dir.string();
+}
+
+// Every byte of a file ("" when it cannot be read).
+inline std::string FileBytes(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }

@@ -84,7 +84,7 @@ TEST(FormatMantExp, PlacesFieldsInsideALineBeingBuilt) {
 // The default model
 
 TEST(DefaultModel, WritesTheHandMadeGoldenFile) {
-    const std::string golden = ReadBytes(kDataDir + "default_model.$O1");
+    const std::string golden = FileBytes(kDataDir + "default_model.$O1");
     ASSERT_FALSE(golden.empty());
     EXPECT_EQ(golden, FrameDataFileText(*DefaultModel()));
 }
@@ -118,7 +118,7 @@ TEST(DefaultModel, WithoutDefaultContentIsEmptyButIdentified) {
 
 TEST(SampleFile, ReadsTheTablesOfThePortalFrame) {
     std::string warnings;
-    auto m = ReadText(ReadBytes(kDataDir + "sample_portal.$O1"), &warnings);
+    auto m = ReadText(FileBytes(kDataDir + "sample_portal.$O1"), &warnings);
     EXPECT_EQ("", warnings);
     EXPECT_EQ("門形ラーメン試験モデル"_sj, m->header.title);
     EXPECT_EQ(4, m->nodeCount);
@@ -151,13 +151,13 @@ TEST(SampleFile, ReadsTheTablesOfThePortalFrame) {
 }
 
 TEST(SampleFile, WritesBackByteIdentical) {
-    const std::string bytes = ReadBytes(kDataDir + "sample_portal.$O1");
+    const std::string bytes = FileBytes(kDataDir + "sample_portal.$O1");
     auto m = ReadText(bytes);
     EXPECT_EQ(bytes, FrameDataFileText(*m));
 }
 
 TEST(SampleFile, LfOnlyLinesReadLikeCrLf) {
-    std::string bytes = ReadBytes(kDataDir + "sample_portal.$O1");
+    std::string bytes = FileBytes(kDataDir + "sample_portal.$O1");
     std::string lf;
     for (char c : bytes)
         if (c != '\r') lf += c;
@@ -185,7 +185,7 @@ TEST(Reader, ACountBeyondItsEntriesStopsAtTheNextKeywordWithAWarning) {
         {"MEMBER        3", "MEMBER        9", [](const FrameModel& m) { return m.memberCount; },
          3},
     };
-    const std::string sample = ReadBytes(kDataDir + "sample_portal.$O1");
+    const std::string sample = FileBytes(kDataDir + "sample_portal.$O1");
     for (const Row& row : rows) {
         std::string text = sample;
         ASSERT_NE(std::string::npos, text.find(row.from)) << row.from;
@@ -262,7 +262,7 @@ TEST(DataFile, WritesAndReadsThroughTheFileSystem) {
     const std::string path = CaseOutputDir() + "/data_file_default.$O1";
     TStringList rc = ListOf("RC-BLOCK\r\n");
     ASSERT_TRUE(WriteFrameDataFile(path, *DefaultModel(), &rc));
-    EXPECT_EQ(FrameDataFileText(*DefaultModel()) + "RC-BLOCK\r\n", ReadBytes(path));
+    EXPECT_EQ(FrameDataFileText(*DefaultModel()) + "RC-BLOCK\r\n", FileBytes(path));
     auto m = NewFrameModelRecord();
     std::string warnings;
     EXPECT_TRUE(ReadFrameDataFile(path, *m, warnings));

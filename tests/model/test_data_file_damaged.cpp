@@ -238,7 +238,7 @@ TEST(DamagedFiles, RepeatedSectionsFinishInBoundedTime) {
 // read back to the same text.
 TEST(DamagedFiles, RandomBytesAndMutationsNeitherCrashNorBreakTheRoundTrip) {
     std::mt19937 random(20261208);
-    const std::string sample = ReadBytes(kSample);
+    const std::string sample = FileBytes(kSample);
     ASSERT_FALSE(sample.empty());
     for (int round = 0; round < 300; ++round) {
         std::string text;
@@ -276,7 +276,7 @@ TEST(DamagedFiles, RandomBytesAndMutationsNeitherCrashNorBreakTheRoundTrip) {
 // held another model (the one before, a full one), a file must give the
 // very bytes it gives in a fresh record, and nothing beyond the counts.
 TEST(DamagedFiles, ReadingIntoAUsedRecordGivesTheBytesOfAFreshOne) {
-    const std::string sample = ReadBytes(kSample);
+    const std::string sample = FileBytes(kSample);
     ASSERT_FALSE(sample.empty());
     std::string values;
     for (int k = 1; k <= 6; ++k) values += " 0.5";

@@ -240,11 +240,11 @@ TEST_P(ExampleTest, FileIsWhatTheWriterMakesOfTheModel) {
         list.SetText(text);
         ASSERT_TRUE(list.SaveToFile(Path()));
     }
-    EXPECT_EQ(text, ReadBytes(Path()));
+    EXPECT_EQ(text, FileBytes(Path()));
 }
 
 TEST_P(ExampleTest, ReadsBackFieldByFieldAndWritesBackByteIdentical) {
-    const std::string bytes = ReadBytes(Path());
+    const std::string bytes = FileBytes(Path());
     ASSERT_FALSE(bytes.empty()) << Path();
     std::string warnings;
     auto read = ReadText(bytes, &warnings);
@@ -254,7 +254,7 @@ TEST_P(ExampleTest, ReadsBackFieldByFieldAndWritesBackByteIdentical) {
 }
 
 TEST_P(ExampleTest, PassesValidation) {
-    auto read = ReadText(ReadBytes(Path()));
+    auto read = ReadText(FileBytes(Path()));
     EXPECT_EQ("", CheckFrameData(*read));
 }
 
@@ -272,7 +272,7 @@ INSTANTIATE_TEST_SUITE_P(Examples, ExampleTest,
 TEST(Examples, PortalEqualsTheHandWrittenSample) {
     auto m = NewFrameModelRecord();
     BuildPortal(*m);
-    EXPECT_EQ(ReadBytes(std::string(TEST_DATA_DIR) + "/model/sample_portal.$O1"),
+    EXPECT_EQ(FileBytes(std::string(TEST_DATA_DIR) + "/model/sample_portal.$O1"),
               FrameDataFileText(*m));
 }
 

@@ -13,14 +13,10 @@
 #include "model/frame_model.h"
 #include "platform/string_list.h"
 #include "platform/sysutils.h"
+#include "tests/case_output.h"
 #include "tests/model/model_builder.h"
 
 namespace datafile_test {
-
-inline std::string ReadBytes(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
 
 inline TStringList ListOf(const std::string& text) {
     TStringList list;

@@ -71,13 +71,6 @@ RunOutcome AnalyseReference(FrameResults& results, const FrameModel& model) {
     return out;
 }
 
-std::string ReadAll(const std::string& name) {
-    std::ifstream in(name, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
 // Writes both records' result files and compares them byte for byte.
 void ExpectSameFiles(const FrameResults& ref, const FrameResults& fast, const std::string& tag) {
     const std::string dir = CaseOutputDir() + "/fast_path/";
@@ -86,7 +79,7 @@ void ExpectSameFiles(const FrameResults& ref, const FrameResults& fast, const st
     ASSERT_TRUE(WriteSdkResultFiles(fast, dir + tag + "_fast"));
     for (int f = 0; f < kSdkResultFileCount; ++f) {
         const std::string ext = SdkResultExtensions()[f];
-        EXPECT_EQ(ReadAll(dir + tag + "_ref" + ext), ReadAll(dir + tag + "_fast" + ext))
+        EXPECT_EQ(FileBytes(dir + tag + "_ref" + ext), FileBytes(dir + tag + "_fast" + ext))
             << tag << ext;
     }
 }
@@ -113,7 +106,7 @@ void ExpectSameFilesWrittenDuringAnalysis(const FrameModel& model, const std::st
     ASSERT_TRUE(WriteSdkResultFiles(fast, base, nullptr, early.Jobs()));
     for (int f = 0; f < kSdkResultFileCount; ++f) {
         const std::string ext = SdkResultExtensions()[f];
-        EXPECT_EQ(ReadAll(dir + tag + "_ref" + ext), ReadAll(base + ext)) << tag << ext;
+        EXPECT_EQ(FileBytes(dir + tag + "_ref" + ext), FileBytes(base + ext)) << tag << ext;
     }
 }
 

@@ -52,13 +52,6 @@ bool Same(float v) {
     return true;
 }
 
-std::string ReadAll(const std::string& name) {
-    std::ifstream in(name, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
 TEST(FastResultFiles, NumbersAreFormattedAsPrintfFormatsThem) {
     // Random bit patterns over the whole float range.
     std::mt19937 rng(2024);
@@ -170,7 +163,7 @@ TEST(FastResultFiles, FilesAreByteIdenticalToTheReferenceWriter) {
         EXPECT_EQ(failed, "");
         for (int f = 0; f < kSdkResultFileCount; ++f) {
             const std::string ext = SdkResultExtensions()[f];
-            const std::string a = ReadAll(dir + "ref" + ext), b = ReadAll(dir + "fast" + ext);
+            const std::string a = FileBytes(dir + "ref" + ext), b = FileBytes(dir + "fast" + ext);
             EXPECT_TRUE(FileExists(dir + "fast" + ext)) << ext;
             EXPECT_TRUE(a == b) << ext << " differs for " << shape.members << " members, seed "
                                 << shape.seed;
@@ -188,7 +181,7 @@ TEST(FastResultFiles, AShorterFileReplacesALongerOne) {
     ASSERT_TRUE(WriteSdkResultFiles(*small, dir + "over"));
     ASSERT_TRUE(reference::WriteSdkResultFiles(*small, dir + "plain"));
     for (const char* ext : {".F31", ".F32"})
-        EXPECT_TRUE(ReadAll(dir + "over" + ext) == ReadAll(dir + "plain" + ext)) << ext;
+        EXPECT_TRUE(FileBytes(dir + "over" + ext) == FileBytes(dir + "plain" + ext)) << ext;
     std::free(big);
     std::free(small);
 }
@@ -205,9 +198,9 @@ TEST(FastResultFiles, AWriteErrorInTheMiddleOfAFileIsReportedAndReplacesNoFile) 
     ASSERT_NE(other, nullptr);
     ASSERT_TRUE(reference::WriteSdkResultFiles(*other, dir + "limited"));
     std::string older[6];
-    for (int f = 0; f < 6; ++f) older[f] = ReadAll(dir + "limited" + SdkResultExtensions()[f]);
+    for (int f = 0; f < 6; ++f) older[f] = FileBytes(dir + "limited" + SdkResultExtensions()[f]);
     ASSERT_TRUE(reference::WriteSdkResultFiles(*r, dir + "sizes"));
-    const std::size_t smallest = ReadAll(dir + "sizes.F31").size();
+    const std::size_t smallest = FileBytes(dir + "sizes.F31").size();
     ASSERT_GT(smallest, 300000u);
     rlimit old{};
     ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old), 0);
@@ -222,7 +215,7 @@ TEST(FastResultFiles, AWriteErrorInTheMiddleOfAFileIsReportedAndReplacesNoFile) 
     EXPECT_FALSE(all);
     EXPECT_EQ(failed, dir + "limited.F31\n" + dir + "limited.F32\n");
     for (int f = 0; f < 6; ++f)
-        EXPECT_TRUE(ReadAll(dir + "limited" + SdkResultExtensions()[f]) == older[f])
+        EXPECT_TRUE(FileBytes(dir + "limited" + SdkResultExtensions()[f]) == older[f])
             << SdkResultExtensions()[f];
     std::free(r);
     std::free(other);
@@ -259,6 +252,6 @@ TEST(FastResultFiles, PositionsWiderThanTheirFieldMatchTheReference) {
     EXPECT_TRUE(WriteSdkResultFiles(*r, dir + "wide_fast", &failed));
     EXPECT_EQ(failed, "");
     for (const char* ext : {".F31", ".F32"})
-        EXPECT_TRUE(ReadAll(dir + "wide_ref" + ext) == ReadAll(dir + "wide_fast" + ext)) << ext;
+        EXPECT_TRUE(FileBytes(dir + "wide_ref" + ext) == FileBytes(dir + "wide_fast" + ext)) << ext;
     std::free(r);
 }

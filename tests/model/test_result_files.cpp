@@ -20,7 +20,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::string ReadBytes(const fs::path& p) {
+std::string FileBytes(const fs::path& p) {
     std::ifstream in(p, std::ios::binary);
     std::ostringstream s;
     s << in.rdbuf();
@@ -121,9 +121,9 @@ TEST(ResultFiles, SixFilesEqualTheGoldenFiles) {
     const std::string base = (dir / "result_basic").string();
     ASSERT_TRUE(WriteSdkResultFiles(HandBuiltRecord(), base));
     for (const char* ext : {"F11", "F12", "F21", "F22", "F31", "F32"}) {
-        const std::string got = ReadBytes(base + "." + ext);
+        const std::string got = FileBytes(base + "." + ext);
         const std::string want =
-            ReadBytes(fs::path(TEST_DATA_DIR) / "model" / (std::string("result_basic.") + ext));
+            FileBytes(fs::path(TEST_DATA_DIR) / "model" / (std::string("result_basic.") + ext));
         ASSERT_FALSE(want.empty()) << ext;
         EXPECT_EQ(got, want) << ext;
     }
@@ -133,7 +133,7 @@ TEST(ResultFiles, ClipboardListEqualsTheGoldenList) {
     TStringList list;
     list.Add("title");
     ListSdkResults(list, HandBuiltRecord());
-    const std::string want = ReadBytes(fs::path(TEST_DATA_DIR) / "model" / "result_basic.lst");
+    const std::string want = FileBytes(fs::path(TEST_DATA_DIR) / "model" / "result_basic.lst");
     EXPECT_EQ(list.Text(), "title\r\n" + want);
 }
 
@@ -172,7 +172,7 @@ TEST(ResultFiles, SaveListIfWritableReplacesTheOldContent) {
     TStringList list;
     list.Add("new");
     ASSERT_TRUE(SaveListIfWritable(list, name));
-    EXPECT_EQ(ReadBytes(name), "new\r\n");
+    EXPECT_EQ(FileBytes(name), "new\r\n");
 }
 
 TEST(ResultFiles, ExtraResultFilesAreDeletedBesideTheDataFile) {

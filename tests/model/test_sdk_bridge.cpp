@@ -30,11 +30,6 @@
 
 namespace {
 
-std::string Bytes(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
 // A program folder naming a product folder (with FrameIn.exe) and one of
 // the stand-in libraries; every message shown is collected.
 class SdkBridge : public ::testing::Test {
@@ -80,7 +75,7 @@ class SdkBridge : public ::testing::Test {
         return *r;
     }
     bool DumpHas(const std::string& line) {
-        return ("\n" + Bytes(dump)).find("\n" + line + "\n") != std::string::npos;
+        return ("\n" + FileBytes(dump)).find("\n" + line + "\n") != std::string::npos;
     }
     // The stand-in's own counters (the library stays loaded).
     int DoubleCounter(const char* name) {
@@ -151,7 +146,7 @@ TEST_F(SdkBridge, DefaultBeamThereAndBack) {
 
     // Files: the ".bak" copy of the input, the extractions gone, the
     // six tables and the spring reactions kept.
-    EXPECT_EQ(Bytes(data), Bytes(ChangeFileExt(data, ".bak")));
+    EXPECT_EQ(FileBytes(data), FileBytes(ChangeFileExt(data, ".bak")));
     for (const char* ext : {".F11", ".F12", ".F21", ".F22", ".F31", ".F32", ".F33"})
         EXPECT_TRUE(FileExists(ChangeFileExt(data, ext))) << ext;
     for (const char* ext : {".F41", ".F42", ".F51", ".F52", ".F61", ".F62", ".F71"})
@@ -254,14 +249,14 @@ TEST_F(SdkBridge, BackupAndStaleResultsOfAnEarlierRun) {
     setenv("FRAMESDK_DOUBLE_MODE", "ok", 1);
     messages.clear();
     ASSERT_TRUE(CalculateWithExternalEngine(r, data, *model));
-    EXPECT_EQ(Bytes(data), Bytes(bak));
+    EXPECT_EQ(FileBytes(data), FileBytes(bak));
 
     // A second run of another model replaces the copy.
     model->nodes[2].x = 3.0f;
     PrepareMemberLoads(*model);
     ASSERT_TRUE(CalculateWithExternalEngine(r, data, *model));
-    EXPECT_EQ(Bytes(data), Bytes(bak));
-    EXPECT_NE(std::string::npos, Bytes(bak).find("3.0000"));
+    EXPECT_EQ(FileBytes(data), FileBytes(bak));
+    EXPECT_NE(std::string::npos, FileBytes(bak).find("3.0000"));
     EXPECT_NEAR(3.0, r.member[1].length, 1e-5);
 }
 

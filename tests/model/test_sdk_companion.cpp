@@ -23,11 +23,6 @@
 
 namespace {
 
-std::string Bytes(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
 void WriteScript(const std::string& path, const std::string& body) {
     ASSERT_TRUE(WriteFileBytes(path, "#!/bin/sh\n" + body));
     chmod(path.c_str(), 0755);
@@ -49,7 +44,7 @@ TEST(RunProgramAndWait, WaitsAndPassesTheParameters) {
     DeleteFile(dir + "args.txt");
     int code = 0;
     EXPECT_TRUE(RunProgramAndWait(script, "/@SDK \"" + dir + "a b.$O1\"  x", false, &code));
-    EXPECT_EQ("[/@SDK][" + dir + "a b.$O1][x]", Bytes(dir + "args.txt"));
+    EXPECT_EQ("[/@SDK][" + dir + "a b.$O1][x]", FileBytes(dir + "args.txt"));
     EXPECT_EQ(3, code);
 
     EXPECT_FALSE(RunProgramAndWait(dir + "no such program", "", false));
@@ -148,7 +143,7 @@ TEST_F(SdkCompanion, ResultsComeFromTheCompanion) {
     ClearFrameResults(r);
     ASSERT_TRUE(CalculateWithExternalEngine(r, data, *model));
     EXPECT_TRUE(messages.empty());
-    EXPECT_EQ(data + "\n", Bytes(root + "prog/last_data.txt"));
+    EXPECT_EQ(data + "\n", FileBytes(root + "prog/last_data.txt"));
     ASSERT_EQ(1, r.memberCount);
     ASSERT_EQ(2, r.member[1].pointCount);
     EXPECT_NEAR(4.0, r.block[1].members[1].values[kQtyM][2], 1e-6);
@@ -157,7 +152,7 @@ TEST_F(SdkCompanion, ResultsComeFromTheCompanion) {
     EXPECT_NEAR(12.0, r.block[1].nodes[1].ry, 1e-9);
     // The combination is formed here from the load case (1.2 x 1.0).
     EXPECT_NEAR(1.2 * 4.0, r.block[ComboBlockIndex(r, 1)].members[1].values[kQtyM][2], 1e-5);
-    EXPECT_EQ(Bytes(data), Bytes(ChangeFileExt(data, ".bak")));
+    EXPECT_EQ(FileBytes(data), FileBytes(ChangeFileExt(data, ".bak")));
 }
 
 TEST_F(SdkCompanion, ACompanionThatWritesNothingFails) {

@@ -15,11 +15,6 @@
 
 namespace {
 
-std::string Bytes(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
 std::string FreshDir(const std::string& name) {
     const std::string dir = CaseOutputDir() + "/sdk_result_files/" + name + "/";
     ForceDirectories(dir);
@@ -87,11 +82,11 @@ TEST(SdkResultFiles, FourteenFilesMatchTheHandLaidOutOnes) {
     const std::string golden = std::string(TEST_DATA_DIR) + "/model/sdk_results/golden";
     for (const char* ext : kExtensions) {
         SCOPED_TRACE(ext);
-        EXPECT_EQ(Bytes(golden + ext), Bytes(dir + "frame" + ext));
+        EXPECT_EQ(FileBytes(golden + ext), FileBytes(dir + "frame" + ext));
     }
     // No combinations of displacements: the file exists and is empty.
     EXPECT_TRUE(FileExists(dir + "frame.F22"));
-    EXPECT_EQ("", Bytes(dir + "frame.F22"));
+    EXPECT_EQ("", FileBytes(dir + "frame.F22"));
 }
 
 TEST(SdkResultFiles, ABaseWithADotKeepsIt) {
@@ -130,7 +125,7 @@ TEST(SdkResultFiles, ValuesThatAreNoNumbersAreWrittenAsZero) {
         ASSERT_TRUE(file.SaveToFile(dir + "bad", &bad.res));
         for (const char* ext : kExtensions) {
             SCOPED_TRACE(ext);
-            EXPECT_EQ(Bytes(dir + "zero" + ext), Bytes(dir + "bad" + ext));
+            EXPECT_EQ(FileBytes(dir + "zero" + ext), FileBytes(dir + "bad" + ext));
         }
     }
 }

@@ -34,13 +34,6 @@
 
 namespace {
 
-std::string ReadAll(const std::string& name) {
-    std::ifstream in(name, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
 // A continuous beam of 70 members over 71 supports (more members than
 // one piece of a member-force file holds), three load cases and four
 // combinations.
@@ -136,7 +129,7 @@ TEST(ThreadStartFailure, EveryNumberOfStartableThreadsGivesTheReferenceFiles) {
         EXPECT_TRUE(ok) << allowed << " threads";
         for (int f = 0; f < kSdkResultFileCount; ++f) {
             const std::string ext = SdkResultExtensions()[f];
-            EXPECT_TRUE(ReadAll(dir + "ref" + ext) == ReadAll(base + ext))
+            EXPECT_TRUE(FileBytes(dir + "ref" + ext) == FileBytes(base + ext))
                 << ext << " with " << allowed << " threads";
             DeleteFile(base + ext);
         }
@@ -167,7 +160,7 @@ TEST(ThreadStartFailure, AGatedJobWithoutFormattersFormatsWhenFinished) {
     }
     for (int k = 1; k <= results.comboCount; ++k) gate.Open(ComboBlockIndex(results, k));
     EXPECT_TRUE(job.Finish());
-    EXPECT_TRUE(ReadAll(dir + "gated_ref.F32") == ReadAll(dir + "gated.F32"));
+    EXPECT_TRUE(FileBytes(dir + "gated_ref.F32") == FileBytes(dir + "gated.F32"));
     // Without even the writer, nothing starts and the caller knows.
     const ScopedThreadStarter none(LimitedThreadStarter(0));
     MemberForceFileJob refused;

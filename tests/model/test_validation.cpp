@@ -23,7 +23,7 @@ int LineCount(const std::string& text) {
 
 TEST(Validation, TheDefaultModelAndTheSampleFilePass) {
     EXPECT_EQ("", CheckFrameData(*DefaultModel()));
-    auto sample = ReadText(ReadBytes(std::string(TEST_DATA_DIR) + "/model/sample_portal.$O1"));
+    auto sample = ReadText(FileBytes(std::string(TEST_DATA_DIR) + "/model/sample_portal.$O1"));
     EXPECT_EQ("", CheckFrameData(*sample));
 }
 

@@ -36,10 +36,6 @@ class ReplacingFileTest : public ::testing::Test {
     std::string Path(const std::string& name) const {
         return (dir / name).string();
     }  // ASCII: CP932 too
-    static std::string Bytes(const fs::path& p) {
-        std::ifstream in(p, std::ios::binary);
-        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    }
     static void Put(const fs::path& p, const std::string& bytes) {
         std::ofstream(p, std::ios::binary) << bytes;
     }
@@ -60,10 +56,10 @@ class ReplacingFileTest : public ::testing::Test {
 
 TEST_F(ReplacingFileTest, NewAndExistingFilesGetTheWholeContent) {
     EXPECT_TRUE(WriteFileReplacing(Path("a.txt"), "first"));
-    EXPECT_EQ(Bytes(dir / "a.txt"), "first");
+    EXPECT_EQ(FileBytes(dir / "a.txt"), "first");
     EXPECT_TRUE(WriteFileReplacing(Path("a.txt"), "second, longer"));
     EXPECT_TRUE(WriteFileReplacing(Path("a.txt"), "3rd"));
-    EXPECT_EQ(Bytes(dir / "a.txt"), "3rd");
+    EXPECT_EQ(FileBytes(dir / "a.txt"), "3rd");
     EXPECT_EQ(Entries(), 1);  // no temporary left behind
 }
 
@@ -73,17 +69,17 @@ TEST_F(ReplacingFileTest, NothingChangesUntilCommitAndADiscardLeavesTheOldFile) 
         ReplacingFile f;
         ASSERT_TRUE(f.Open(Path("d.$O1")));
         ASSERT_TRUE(f.Write("new", 3));
-        EXPECT_EQ(Bytes(dir / "d.$O1"), "old");
+        EXPECT_EQ(FileBytes(dir / "d.$O1"), "old");
         EXPECT_TRUE(fs::exists(f.TemporaryName()));
     }  // dropped without Commit
-    EXPECT_EQ(Bytes(dir / "d.$O1"), "old");
+    EXPECT_EQ(FileBytes(dir / "d.$O1"), "old");
     EXPECT_EQ(Entries(), 1);
     ReplacingFile f;
     ASSERT_TRUE(f.Open(Path("d.$O1")));
     f.Write("new", 3);
     f.Fail();  // e.g. a formatting thread ran out of memory
     EXPECT_FALSE(f.Commit());
-    EXPECT_EQ(Bytes(dir / "d.$O1"), "old");
+    EXPECT_EQ(FileBytes(dir / "d.$O1"), "old");
     EXPECT_EQ(Entries(), 1);
 }
 
@@ -96,11 +92,11 @@ TEST_F(ReplacingFileTest, LinksAreFollowedAndStayLinks) {
     EXPECT_TRUE(WriteFileReplacing(Path("chain.$O1"), "through two links"));
     EXPECT_TRUE(fs::is_symlink(dir / "chain.$O1"));
     EXPECT_TRUE(fs::is_symlink(dir / "rel.$O1"));
-    EXPECT_EQ(Bytes(dir / "real" / "m.$O1"), "through two links");
+    EXPECT_EQ(FileBytes(dir / "real" / "m.$O1"), "through two links");
     // A link to a file not there yet creates that file.
     EXPECT_TRUE(WriteFileReplacing(Path("dangling.$O1"), "created"));
     EXPECT_TRUE(fs::is_symlink(dir / "dangling.$O1"));
-    EXPECT_EQ(Bytes(dir / "real" / "new.$O1"), "created");
+    EXPECT_EQ(FileBytes(dir / "real" / "new.$O1"), "created");
     // A loop of links is refused.
     fs::create_symlink("loop2", dir / "loop1");
     fs::create_symlink("loop1", dir / "loop2");
@@ -128,7 +124,7 @@ TEST_F(ReplacingFileTest, NamesUpToTheLimitAreReplacedInPlace) {
         name += ".$O1";
         Put(dir / name, "old");
         EXPECT_TRUE(WriteFileReplacing(Path(name), "new")) << length;
-        EXPECT_EQ(Bytes(dir / name), "new") << length;
+        EXPECT_EQ(FileBytes(dir / name), "new") << length;
         fs::remove(dir / name);
     }
     // The temporary's name is cut before a multi-byte character, not
@@ -205,7 +201,7 @@ TEST_F(ReplacingFileTest, EachFailureNamesItsCauseAndKeepsTheOldFile) {
         EXPECT_FALSE(ok) << r.name;
         EXPECT_EQ(LastWriteFailure(r.name), r.cause) << r.name;
         if (r.failure) EXPECT_EQ(why, *r.failure) << r.name;
-        if (!r.kept.empty()) EXPECT_EQ(Bytes(r.name), r.kept) << r.name;
+        if (!r.kept.empty()) EXPECT_EQ(FileBytes(r.name), r.kept) << r.name;
     }
     EXPECT_EQ(Entries(), entries);  // no temporary left behind
     // What the superuser cannot be shown: a read-only folder refuses the
@@ -238,5 +234,5 @@ TEST_F(ReplacingFileTest, AKilledRunsTemporariesGoAtTheNextReplacement) {
     EXPECT_FALSE(fs::exists(dir / ".r.F31.Ab3dE9"));
     for (const char* kept : {".r.F31.held00", ".r.F31.short", ".other.xYz123", ".r.F31.fresh1"})
         EXPECT_TRUE(fs::exists(dir / kept)) << kept;
-    EXPECT_EQ(Bytes(dir / "r.F31"), "new");
+    EXPECT_EQ(FileBytes(dir / "r.F31"), "new");
 }
