@@ -32,6 +32,14 @@ inline std::unique_ptr<FrameModel> DefaultModel() {
     return model;
 }
 
+// A copy of a model on the heap, to be changed or analysed (an analysis
+// writes derived values into its model).
+inline std::unique_ptr<FrameModel> CopyOf(const FrameModel& model) {
+    std::unique_ptr<FrameModel> copy = NewFrameModelRecord();
+    std::memcpy(static_cast<void*>(copy.get()), &model, sizeof(FrameModel));
+    return copy;
+}
+
 class ModelBuilder {
   public:
     ModelBuilder() : model_(NewFrameModelRecord()) {}

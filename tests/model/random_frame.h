@@ -15,17 +15,14 @@
 #include "model/frame_model.h"
 #include "model/load_case_loop.h"
 #include "model/text_helpers.h"
+#include "model_builder.h"
 
 class RandomFrame {
   public:
     explicit RandomFrame(unsigned seed) : rng_(seed), model_(NewFrameModelRecord()) { Build(); }
     const FrameModel& model() const { return *model_; }
     // A copy of the model to change.
-    std::unique_ptr<FrameModel> Copy() const {
-        std::unique_ptr<FrameModel> m = NewFrameModelRecord();
-        std::memcpy(m.get(), model_.get(), sizeof(FrameModel));
-        return m;
-    }
+    std::unique_ptr<FrameModel> Copy() const { return CopyOf(*model_); }
 
   private:
     double U(double a, double b) { return std::uniform_real_distribution<double>(a, b)(rng_); }

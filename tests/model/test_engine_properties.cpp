@@ -73,8 +73,7 @@ void MakeTurnable(FrameModel& m) {
 // The frame turned by a about the origin: node coordinates, nodal loads and
 // loads in global directions (each split into an x and a y part).
 std::unique_ptr<FrameModel> Turned(const FrameModel& base, double a) {
-    std::unique_ptr<FrameModel> m = NewFrameModelRecord();
-    std::memcpy(m.get(), &base, sizeof(FrameModel));
+    std::unique_ptr<FrameModel> m = CopyOf(base);
     const double c = std::cos(a), s = std::sin(a);
     for (int n = 1; n <= m->nodeCount; ++n) {
         const double x = base.nodes[n].x, y = base.nodes[n].y;
@@ -208,8 +207,7 @@ namespace {
 // The places along user member slot t where its pieces meet (zone ends and
 // spring-segment joints), as the expansion of the model cuts it.
 std::vector<double> PieceJoints(const FrameModel& model, int t) {
-    std::unique_ptr<FrameModel> user = NewFrameModelRecord();
-    std::memcpy(user.get(), &model, sizeof(FrameModel));
+    std::unique_ptr<FrameModel> user = CopyOf(model);
     std::unique_ptr<FrameModel> copy = NewFrameModelRecord();
     ExpandFrameModel(*copy, *user, true, false);
     std::vector<double> joints;
@@ -264,8 +262,7 @@ TEST(EngineProperties, ALoadMovedOneMillimetreChangesResultsByLittle) {
         for (const double at : places) {
             for (const int code : {kLoadConcPerp, kLoadConcAxial, kLoadConcY}) {
                 auto run = [&](double pos, int slot) {
-                    std::unique_ptr<FrameModel> m = NewFrameModelRecord();
-                    std::memcpy(m.get(), base.get(), sizeof(FrameModel));
+                    std::unique_ptr<FrameModel> m = CopyOf(*base);
                     LoadRecord& r = m->loadCases[1].loads[++m->loadCases[1].count];
                     r = LoadRecord{};
                     r.code = code;

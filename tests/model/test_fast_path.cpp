@@ -55,8 +55,7 @@ struct RunOutcome {
 
 // The program's analysis of a copy of the model.
 RunOutcome Analyse(FrameResults& results, const FrameModel& model) {
-    std::unique_ptr<FrameModel> copy = NewFrameModelRecord();
-    std::memcpy(copy.get(), &model, sizeof(FrameModel));
+    std::unique_ptr<FrameModel> copy = CopyOf(model);
     RunOutcome out;
     out.ok = RunFrameAnalysis(results, *copy, false, false, 999, &out.report);
     return out;
@@ -64,8 +63,7 @@ RunOutcome Analyse(FrameResults& results, const FrameModel& model) {
 
 // The reference analysis of a copy of the model.
 RunOutcome AnalyseReference(FrameResults& results, const FrameModel& model) {
-    std::unique_ptr<FrameModel> copy = NewFrameModelRecord();
-    std::memcpy(copy.get(), &model, sizeof(FrameModel));
+    std::unique_ptr<FrameModel> copy = CopyOf(model);
     RunOutcome out;
     out.ok = reference::RunFrameAnalysis(results, *copy, false, false, 999, &out.report);
     return out;
@@ -90,8 +88,7 @@ void ExpectSameFiles(const FrameResults& ref, const FrameResults& fast, const st
 // must equal the reference's.
 void ExpectSameFilesWrittenDuringAnalysis(const FrameModel& model, const std::string& tag) {
     FrameResults& fast = *AllocateFrameResults();
-    std::unique_ptr<FrameModel> copy = NewFrameModelRecord();
-    std::memcpy(copy.get(), &model, sizeof(FrameModel));
+    std::unique_ptr<FrameModel> copy = CopyOf(model);
     const std::string dir = CaseOutputDir() + "/fast_path/";
     const std::string base = dir + tag + "_early";
     MemberForceFilesDuringAnalysis early(fast, base);
@@ -214,8 +211,7 @@ TEST(FastPath, CouplesAtMemberEndsAndOverflowingResultsGiveTheReferenceBits) {
     // same with a load case whose results overflow and are cleared.
     for (const unsigned seed : {3u, 7u, 12u, 21u}) {
         const RandomFrame frame(seed);
-        std::unique_ptr<FrameModel> m = NewFrameModelRecord();
-        std::memcpy(m.get(), &frame.model(), sizeof(FrameModel));
+        std::unique_ptr<FrameModel> m = CopyOf(frame.model());
         LoadCase& lc = m->loadCases[1];
         auto add = [&](int code, int memberNo, double q, double distI) {
             LoadRecord& r = lc.loads[++lc.count];

@@ -203,9 +203,7 @@ std::unique_ptr<FrameModel> RichModel() {
     SetFixedText(m.loadCases[2].name, kNameSize, "地震 X方向"_sj.c_str());
     b.Combination(1, 1.0, {{1, 1.0}, {2, 1.5}});
     SetFixedText(m.combinations[1].name, kNameSize, "長期+短期"_sj.c_str());
-    auto out = NewFrameModelRecord();
-    std::memcpy(out.get(), &m, sizeof(FrameModel));
-    return out;
+    return CopyOf(m);
 }
 
 TEST(SdkFileClassLoad, DefaultModelArrivesWhole) {

@@ -53,9 +53,7 @@ std::unique_ptr<FrameModel> Beam() {
         .Combination(2, 1.0, {{1, 1.2}, {3, 1.0}})
         .Combination(3, 0.9, {{2, 1.0}})
         .Combination(4, 1.0, {{1, 1.0}, {2, 1.0}, {3, 1.0}});
-    auto m = NewFrameModelRecord();
-    std::memcpy(m.get(), &b.model(), sizeof(FrameModel));
-    return m;
+    return CopyOf(b.model());
 }
 
 // Aborts the process when not disarmed within the time: a wait that
@@ -92,8 +90,7 @@ class Watchdog {
 // runs, the rest follows it.
 bool AnalyseAndWrite(const FrameModel& model, const std::string& base) {
     FrameResults& results = *AllocateFrameResults();
-    std::unique_ptr<FrameModel> copy = NewFrameModelRecord();
-    std::memcpy(copy.get(), &model, sizeof(FrameModel));
+    std::unique_ptr<FrameModel> copy = CopyOf(model);
     MemberForceFilesDuringAnalysis early(results, base);
     const bool ok =
         RunFrameAnalysis(results, *copy, false, false, 999, nullptr, early.BlockFinal());
@@ -108,8 +105,7 @@ TEST(ThreadStartFailure, EveryNumberOfStartableThreadsGivesTheReferenceFiles) {
     ForceDirectories(dir);
     const std::unique_ptr<FrameModel> model = Beam();
     {
-        std::unique_ptr<FrameModel> copy = NewFrameModelRecord();
-        std::memcpy(copy.get(), model.get(), sizeof(FrameModel));
+        std::unique_ptr<FrameModel> copy = CopyOf(*model);
         FrameResults& results = *AllocateFrameResults();
         ASSERT_TRUE(reference::RunFrameAnalysis(results, *copy, false, false, 999));
         ASSERT_TRUE(reference::WriteSdkResultFiles(results, dir + "ref"));
@@ -147,8 +143,7 @@ TEST(ThreadStartFailure, AGatedJobWithoutFormattersFormatsWhenFinished) {
     ForceDirectories(dir);
     const std::unique_ptr<FrameModel> model = Beam();
     FrameResults& results = *AllocateFrameResults();
-    std::unique_ptr<FrameModel> copy = NewFrameModelRecord();
-    std::memcpy(copy.get(), model.get(), sizeof(FrameModel));
+    std::unique_ptr<FrameModel> copy = CopyOf(*model);
     ASSERT_TRUE(RunFrameAnalysis(results, *copy, false, false, 999));
     ASSERT_TRUE(reference::WriteSdkResultFiles(results, dir + "gated_ref"));
     const Watchdog watchdog(60, "gated job");
