@@ -41,12 +41,6 @@ std::string WriteEchoModel(const std::string& dir, const std::string& name) {
     return file;
 }
 
-FrameResults& Results() {
-    FrameResults* r = AllocateFrameResults();
-    EXPECT_NE(nullptr, r);
-    return *r;
-}
-
 TEST(SdkResultReader, LibraryLayoutComesBackByPosition) {
     const std::string dir = FreshDir("library");
     const std::string data = WriteEchoModel(dir, "frame.$O1");
@@ -74,7 +68,7 @@ TEST(SdkResultReader, LibraryLayoutComesBackByPosition) {
     TFrameFileClass file;
     ASSERT_TRUE(file.SaveToFile(ChangeFileExt(data, ""), &res));
 
-    FrameResults& r = Results();
+    FrameResults& r = ProgramResults();
     ReadExternalResults(r, data);
     // Model echo.
     ASSERT_EQ(3, r.nodeCount);
@@ -152,7 +146,7 @@ CASE     7    2
 CASE     7    1
     1 -4.5000000e+00  1.2000000e+01  0.0000000e+00
 )");
-    FrameResults& r = Results();
+    FrameResults& r = ProgramResults();
     ReadExternalResults(r, data);
     EXPECT_EQ(1, r.doneCaseCount);
     EXPECT_EQ(7, r.block[1].caseNo);
@@ -197,7 +191,7 @@ CASE     1    1
 MEMBR   1    1    2    1
     1          0.000         99.000          0.000          0.000        0.00000
 )");
-    FrameResults& r = Results();
+    FrameResults& r = ProgramResults();
     ReadExternalResults(r, data);
     ASSERT_EQ(1, r.memberCount);
     EXPECT_FLOAT_EQ(0.5f, r.member[1].spare1);
@@ -234,7 +228,7 @@ TEST(SdkResultReader, WhatDoesNotFitIsSkipped) {
     const std::string row = "          1.000          2.000          3.000\n";
     WriteLines(dir + "big.F11", "CASE     1 99999\n    1" + row + "   42" + row);
     WriteLines(dir + "big.F12", "CASE    -5   -1\n    1" + row);
-    FrameResults& r = Results();
+    FrameResults& r = ProgramResults();
     ReadExternalResults(r, data);
     EXPECT_EQ(65, r.doneCaseCount);
     EXPECT_FLOAT_EQ(65.0f, r.block[65].members[1].values[kQtyM][1]);
@@ -249,7 +243,7 @@ TEST(SdkResultReader, WhatDoesNotFitIsSkipped) {
 TEST(SdkResultReader, MissingFilesLeaveTheEchoAlone) {
     const std::string dir = FreshDir("missing");
     const std::string data = WriteEchoModel(dir, "alone.$O1");
-    FrameResults& r = Results();
+    FrameResults& r = ProgramResults();
     ReadExternalResults(r, data);
     EXPECT_EQ(2, r.memberCount);
     EXPECT_EQ(0, r.doneCaseCount);
