@@ -67,19 +67,6 @@ void Type(TStringGrid& grid, int col, int row, const std::string& text,
     EXPECT_EQ(enter, 0);  // swallowed
 }
 
-// A person's click on a button: press and release over its middle.
-void ClickButton(TControl& button) {
-    QWidget* target = button.Widget();
-    const QPointF centre(target->width() / 2.0, target->height() / 2.0);
-    const QPointF global = target->mapToGlobal(centre);
-    QMouseEvent press(QEvent::MouseButtonPress, centre, global, Qt::LeftButton, Qt::LeftButton,
-                      Qt::NoModifier);
-    QApplication::sendEvent(target, &press);
-    QMouseEvent release(QEvent::MouseButtonRelease, centre, global, Qt::LeftButton, Qt::NoButton,
-                        Qt::NoModifier);
-    QApplication::sendEvent(target, &release);
-}
-
 bool JumpListHas(TFmPriPrev& preview, const std::string& text) {
     for (int i = 0; i < preview.ListJump->Count(); ++i)
         if (preview.ListJump->Item(i).find(text) != std::string::npos) return true;
@@ -201,7 +188,7 @@ TEST(RcWindow, PrintAsksWhetherTheMemberForcesGoWithTheRcChapter) {
     } cases[] = {{mrNo, false}, {mrYes, true}};
     for (const auto& c : cases) {
         Answer answer(c.answer);
-        ClickButton(*w.BtnPrint);
+        ClickMiddle(w.BtnPrint->Widget());
         EXPECT_EQ(answer.last, "フレーム解析データ(断面力) も印刷しますか？"_sj);
         EXPECT_TRUE(preview.Form.Visible());
         EXPECT_EQ(JumpListHas(preview, "断面力の算出"_sj), c.withForces);
@@ -228,7 +215,7 @@ TEST(RcWindow, PrintWithoutResultsWarnsAndPrintsTheRcChapter) {
         asked.push_back(t);
         return mrYes;
     });
-    ClickButton(*w.BtnPrint);
+    ClickMiddle(w.BtnPrint->Widget());
     SetMessageDlgHook(nullptr);
     ASSERT_EQ(asked.size(), 1u);
     EXPECT_EQ(asked[0], "フレーム解析データ(断面力) が有りません！"_sj);
@@ -249,7 +236,7 @@ TEST(RcWindow, AnRcEditClosesThePreviewOfTheRcChapter) {
     TFmPriPrev& preview = FmPriPrev();
     {
         Answer answer(mrNo);
-        ClickButton(*w.BtnPrint);
+        ClickMiddle(w.BtnPrint->Widget());
     }
     ASSERT_TRUE(preview.Form.Visible());
     Type(*w.Sg1, 2, 1, "41", [&](char& k) { w.Sg1KeyPress(k); });
@@ -524,7 +511,7 @@ TEST(RcWindow, SaveHistoryAndPagingGoThroughItsHost) {
     TfmRCanal& w = ShownWindow();
     RecordingRcHost& host = TestRcHost();
     const int saves = host.saves;
-    ClickButton(*w.Save1);
+    ClickMiddle(w.Save1->Widget());
     EXPECT_EQ(host.saves, saves + 1);
     host.texts.clear();
     QTest::mouseClick(w.MyHistory->Widget(), Qt::LeftButton);
@@ -532,10 +519,10 @@ TEST(RcWindow, SaveHistoryAndPagingGoThroughItsHost) {
     EXPECT_EQ(host.texts[0], RcHistoryText());
     // In a sheet mode the member shown is the one the main window's member
     // grid moves to.
-    ClickButton(*w.RbExtract);
+    ClickMiddle(w.RbExtract->Widget());
     host.selectedMembers.clear();
     w.CurrentRcMember = 1;
-    ClickButton(*w.BtnNext);
+    ClickMiddle(w.BtnNext->Widget());
     ASSERT_FALSE(host.selectedMembers.empty());
     EXPECT_EQ(host.selectedMembers.back(), RcData->memberChecks[2].memberNo);
     w.CkDispAllClick(TfmRCanal::kModeBars);
