@@ -4,13 +4,28 @@
 // d1' = 30 + 10 = 40), inner D22x8 (As2 = 8 x 387.1 = 3096.8 mm²,
 // d2' = 30 + 11 = 41); n 15; allowables 8 / 160; stirrups D13x2 @250.
 #pragma once
+#include <gtest/gtest.h>
+
 #include <cstring>
+#include <memory>
 #include <random>
 #include <utility>
 
 #include "rccheck/rc_bending.h"
 #include "rccheck/rc_records.h"
 #include "rccheck/rebar_table.h"
+
+// An RC record on the heap, freed with its member blocks.
+struct RcDataDeleter {
+    void operator()(RcCheckData* rc) const { FreeRcCheckData(rc); }
+};
+using RcDataPtr = std::unique_ptr<RcCheckData, RcDataDeleter>;
+
+inline RcDataPtr NewRc() {
+    RcDataPtr rc(NewRcCheckData());
+    EXPECT_TRUE(rc);
+    return rc;
+}
 
 inline RcPointCheck MakeS1Point() {
     LoadBuiltInRebarTable();

@@ -18,20 +18,15 @@
 #include "rccheck/rc_prepare.h"
 #include "rccheck/rebar_table.h"
 #include "tests/model/model_builder.h"
+#include "tests/rccheck/rc_test_sections.h"
 
 namespace {
-
-struct RcDataDeleter {
-    void operator()(RcCheckData* rc) const { FreeRcCheckData(rc); }
-};
 
 int FindPoint(const RcMemberChecks& m, const char* name) {
     for (int k = 1; k <= m.pointCount; ++k)
         if (std::strcmp(m.points[k].name, name) == 0) return k;
     return 0;
 }
-
-using RcDataPtr = std::unique_ptr<RcCheckData, RcDataDeleter>;
 
 // The model analysed and every RC member checked with default sections and
 // the check types of the combinations' names, as the RC window does; null

@@ -21,19 +21,9 @@
 #include "rccheck/rebar_table.h"
 #include "tests/case_output.h"
 #include "tests/model/model_builder.h"
+#include "tests/rccheck/rc_test_sections.h"
 
 namespace {
-
-struct RcDataDeleter {
-    void operator()(RcCheckData* rc) const { FreeRcCheckData(rc); }
-};
-using RcDataPtr = std::unique_ptr<RcCheckData, RcDataDeleter>;
-
-RcDataPtr NewRc() {
-    RcDataPtr rc(NewRcCheckData());
-    EXPECT_TRUE(rc);
-    return rc;
-}
 
 TEST(RcDataFile, EmptyBlockText) {
     auto model = NewFrameModelRecord();

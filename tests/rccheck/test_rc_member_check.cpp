@@ -11,13 +11,9 @@
 #include "rccheck/rc_member_check.h"
 #include "rccheck/rc_prepare.h"
 #include "rccheck/rebar_table.h"
+#include "tests/rccheck/rc_test_sections.h"
 
 namespace {
-
-struct RcDataDeleter {
-    void operator()(RcCheckData* rc) const { FreeRcCheckData(rc); }
-};
-using RcDataPtr = std::unique_ptr<RcCheckData, RcDataDeleter>;
 
 // Section S1 (b 1000, h 1000, covers 30, D19x8 / D22x8, D13x2 @250),
 // one 10 m member with two points and the M-max / M-min rows, two

@@ -15,13 +15,9 @@
 #include "rccheck/rc_member_check.h"
 #include "rccheck/rc_prepare.h"
 #include "rccheck/rebar_table.h"
+#include "tests/rccheck/rc_test_sections.h"
 
 namespace {
-
-struct RcDataDeleter {
-    void operator()(RcCheckData* rc) const { FreeRcCheckData(rc); }
-};
-using RcDataPtr = std::unique_ptr<RcCheckData, RcDataDeleter>;
 
 TEST(RcCheckType, FromCombinationName) {
     struct Row {

@@ -8,13 +8,9 @@
 #include "platform/sjis_literal.h"
 #include "rccheck/rc_records.h"
 #include "rccheck/rebar_table.h"
+#include "tests/rccheck/rc_test_sections.h"
 
 namespace {
-
-struct RcDataDeleter {
-    void operator()(RcCheckData* rc) const { FreeRcCheckData(rc); }
-};
-using RcDataPtr = std::unique_ptr<RcCheckData, RcDataDeleter>;
 
 TEST(RebarTable, BuiltInAreas) {
     LoadBuiltInRebarTable();
