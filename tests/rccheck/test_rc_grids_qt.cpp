@@ -67,6 +67,22 @@ struct ShiftHeld {
     ~ShiftHeld() { SetKeyStateHook(nullptr); }
 };
 
+// The beam's (member 2) check sheet for case 1 with every row, shown.
+class RcBeamSheet : public ::testing::Test {
+  protected:
+    RcCheckData& rc = FreshPortalRc();
+    TStringGrid grid;
+    void SetUp() override { Show(); }
+    void Show() { FillCheckSheet(grid, rc, false, 2, 1, true); }
+    // The grid's edits taken into the record.
+    void Take() { FillCheckSheet(grid, rc, true, 2, 1, true); }
+    // Text typed into the first point's column of a row, and taken in.
+    void Type(int row, const std::string& text) {
+        Edit(grid, 3, row, text);
+        Take();
+    }
+};
+
 }  // namespace
 
 // --- bar arrangement table ---------------------------------------------
@@ -226,27 +242,20 @@ TEST(RcCheckSheet, ShortSheetDropsFullDetailRows) {
     EXPECT_LE(full, 58);
 }
 
-TEST(RcCheckSheet, BarEditReachesSectionAndShowsAsFormatted) {
-    RcCheckData& rc = FreshPortalRc();
-    TStringGrid grid;
-    FillCheckSheet(grid, rc, false, 2, 1, true);
+TEST_F(RcBeamSheet, BarEditReachesSectionAndShowsAsFormatted) {
     const int row = SheetRow(grid, "1種目 外D1"_sj);
-    Edit(grid, 3, row, "13*2.5");
-    FillCheckSheet(grid, rc, true, 2, 1, true);
+    Type(row, "13*2.5");
     const RcSection& s = rc.sections[FindRcSection(rc, 2)];
     EXPECT_EQ(s.outer.d1, 13.0f);
     EXPECT_FLOAT_EQ(s.outer.n1, 2.5f);
     EXPECT_EQ(s.stirrupD, 13.0f);  // stirrups untouched
     EXPECT_EQ(s.stirrupLegs, 2.0f);
     CheckMember(rc, 2);
-    FillCheckSheet(grid, rc, false, 2, 1, true);
+    Show();
     EXPECT_EQ(grid.Cells(3, row), "D13×2.50"_sj);
 }
 
-TEST(RcCheckSheet, SwitchRowsTurnOneChecksOnAndOffAtOnePoint) {
-    RcCheckData& rc = FreshPortalRc();
-    TStringGrid grid;
-    FillCheckSheet(grid, rc, false, 2, 1, true);
+TEST_F(RcBeamSheet, SwitchRowsTurnOneChecksOnAndOffAtOnePoint) {
     int tu = -1;
     for (int r = 0; r < grid.RowCount(); ++r)
         if (CheckSheetRowAttribute(r).key == "(TuCK)") tu = r;
@@ -260,15 +269,13 @@ TEST(RcCheckSheet, SwitchRowsTurnOneChecksOnAndOffAtOnePoint) {
         int expected;
     };
     for (const Step& s : {Step{"0", 0}, Step{"1", 1}, Step{"0", 0}, Step{"○"_sj, 1}}) {
-        Edit(grid, 3, tu, s.text);
-        FillCheckSheet(grid, rc, true, 2, 1, true);
+        Type(tu, s.text);
         EXPECT_EQ(rc.memberChecks[2].points[point].cases[1].tuCK, s.expected) << s.text;
         EXPECT_EQ(rc.memberChecks[2].points[other].cases[1].tuCK, 1) << s.text;
     }
     // Off at that point: its shear stress cells are empty.
-    Edit(grid, 3, tu, "0");
-    FillCheckSheet(grid, rc, true, 2, 1, true);
-    FillCheckSheet(grid, rc, false, 2, 1, true);
+    Type(tu, "0");
+    Show();
     const int tau = SheetRow(grid, "応力度  τ"_sj);
     ASSERT_GT(tau, 0);
     EXPECT_EQ(grid.Cells(3, tau), "");
@@ -276,19 +283,14 @@ TEST(RcCheckSheet, SwitchRowsTurnOneChecksOnAndOffAtOnePoint) {
     EXPECT_EQ(grid.Cells(3, SheetRow(grid, "照査する/否"_sj, 4)), "**");
 }
 
-TEST(RcCheckSheet, ForceRowTakesOnePointEvenWithShiftOthersTakeAll) {
-    RcCheckData& rc = FreshPortalRc();
-    TStringGrid grid;
-    FillCheckSheet(grid, rc, false, 2, 1, true);
+TEST_F(RcBeamSheet, ForceRowTakesOnePointEvenWithShiftOthersTakeAll) {
     const int m = SheetRow(grid, "曲げﾓｰﾒﾝﾄ M"_sj);
     const int t1 = SheetRow(grid, "外側     t1"_sj);
     const int point = CheckSheetColumnPoint(3);
     const int count = rc.memberChecks[2].pointCount;
     ShiftHeld shift(true);
-    Edit(grid, 3, m, "-1234.5");
-    FillCheckSheet(grid, rc, true, 2, 1, true);
-    Edit(grid, 3, t1, "100");
-    FillCheckSheet(grid, rc, true, 2, 1, true);
+    Type(m, "-1234.5");
+    Type(t1, "100");
     int moved = 0;
     for (int k = 1; k <= count; ++k) {
         moved += rc.memberChecks[2].points[k].cases[1].bend.m == -1234.5f;
@@ -300,30 +302,23 @@ TEST(RcCheckSheet, ForceRowTakesOnePointEvenWithShiftOthersTakeAll) {
 
 // A value the sheet shows as zero shows without a minus sign: "-0.00"
 // reads as another number.
-TEST(RcCheckSheet, ValuesShownAsZeroHaveNoMinusSign) {
-    RcCheckData& rc = FreshPortalRc();
-    TStringGrid grid;
-    FillCheckSheet(grid, rc, false, 2, 1, true);
+TEST_F(RcBeamSheet, ValuesShownAsZeroHaveNoMinusSign) {
     RcCaseCheck& c = rc.memberChecks[2].points[CheckSheetColumnPoint(3)].cases[1];
     c.bend.m = -0.004f;
     c.bend.n = -0.001f;
     c.ss1 = -0.04f;
-    FillCheckSheet(grid, rc, false, 2, 1, true);
+    Show();
     EXPECT_EQ(grid.Cells(3, SheetRow(grid, "曲げﾓｰﾒﾝﾄ M"_sj)), "0.00");
     EXPECT_EQ(grid.Cells(3, SheetRow(grid, "圧縮軸力  N"_sj)), "0.00");
     EXPECT_EQ(grid.Cells(3, SheetRow(grid, "外鉄筋 σs1"_sj)), "0.0");
 }
 
-TEST(RcCheckSheet, NgValuesCarryMarkers) {
-    RcCheckData& rc = FreshPortalRc();
-    TStringGrid grid;
-    FillCheckSheet(grid, rc, false, 2, 1, true);
+TEST_F(RcBeamSheet, NgValuesCarryMarkers) {
     const int m = SheetRow(grid, "曲げﾓｰﾒﾝﾄ M"_sj);
     // A moment far beyond the section's capacity makes the bars fail.
-    Edit(grid, 3, m, "90000");
-    FillCheckSheet(grid, rc, true, 2, 1, true);
+    Type(m, "90000");
     CheckMember(rc, 2);
-    FillCheckSheet(grid, rc, false, 2, 1, true);
+    Show();
     const int fs = SheetRow(grid, "安全性   fs"_sj);
     EXPECT_EQ(grid.Cells(3, fs)[0], '*') << grid.Cells(3, fs);
     const RcCaseCheck& other = rc.memberChecks[2].points[CheckSheetColumnPoint(4)].cases[1];
@@ -334,10 +329,7 @@ TEST(RcCheckSheet, NgValuesCarryMarkers) {
     EXPECT_EQ(grid.Cells(3, fc - 2)[0] == '*', first.ngFc != 0);  // the σc row, two above fc
 }
 
-TEST(RcCheckSheet, SelectionSkipsReadOnlyRowsInTheDirectionOfTheMove) {
-    RcCheckData& rc = FreshPortalRc();
-    TStringGrid grid;
-    FillCheckSheet(grid, rc, false, 2, 1, true);
+TEST_F(RcBeamSheet, SelectionSkipsReadOnlyRowsInTheDirectionOfTheMove) {
     const int pos = SheetRow(grid, "端からの距離"_sj);
     grid.SetEnabled(false);
     grid.SetRow(pos + 1);
