@@ -7,8 +7,6 @@
 
 #include <cmath>
 #include <cstdio>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -258,10 +256,7 @@ TEST(CanvasPrinter, PdfPagesAndDeviceFacts) {
         p.EndDoc();
         EXPECT_EQ(p.PageCount(), 2);
     }
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    EXPECT_NE(ss.str().find("/Count 2"), std::string::npos);
+    EXPECT_NE(FileBytes(path).find("/Count 2"), std::string::npos);
 }
 
 namespace {
@@ -269,10 +264,7 @@ namespace {
 // The page content streams of a PDF written by the printer, inflated, in
 // page order (the streams that draw: the others hold fonts and the like).
 std::vector<std::string> PdfPageContents(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    const std::string pdf = ss.str();
+    const std::string pdf = FileBytes(path);
     std::vector<std::string> pages;
     for (std::size_t at = pdf.find("stream"); at != std::string::npos;
          at = pdf.find("stream", at + 6)) {
