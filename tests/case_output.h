@@ -28,6 +28,14 @@ inline std::string CaseOutputDir() {
     return dir.string();
 }
 
+// A folder of that name in the running case's folder, made if need be,
+// with a trailing "/".
+inline std::string CaseSubfolder(const std::string& name) {
+    const std::string dir = CaseOutputDir() + "/" + name + "/";
+    std::filesystem::create_directories(dir);
+    return dir;
+}
+
 // Every byte of a file ("" when it cannot be read).
 inline std::string FileBytes(const std::string& path) {
     std::ifstream in(path, std::ios::binary);

@@ -28,14 +28,8 @@ void WriteScript(const std::string& path, const std::string& body) {
     chmod(path.c_str(), 0755);
 }
 
-std::string FreshDir(const std::string& name) {
-    const std::string dir = CaseOutputDir() + "/sdk_companion/" + name + "/";
-    ForceDirectories(dir);
-    return dir;
-}
-
 TEST(RunProgramAndWait, WaitsAndPassesTheParameters) {
-    const std::string dir = FreshDir("run");
+    const std::string dir = CaseSubfolder("run");
     const std::string script = dir + "tool.sh";
     // The script writes its arguments only after a pause: the call must
     // not come back before.
@@ -54,7 +48,7 @@ TEST(RunProgramAndWait, WaitsAndPassesTheParameters) {
 }
 
 TEST(RunProgramAndWait, PumpsPendingMessagesWhileItWaits) {
-    const std::string dir = FreshDir("pump");
+    const std::string dir = CaseSubfolder("pump");
     const std::string script = dir + "slow.sh";
     WriteScript(script, "sleep 0.8\n");
     int pumped = 0;
@@ -93,8 +87,8 @@ class SdkCompanion : public ::testing::Test {
 
     void SetUp() override {
         // One folder per test: ctest runs the tests of this file in parallel.
-        root = FreshDir(std::string("route_") +
-                        ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        root = CaseSubfolder(std::string("route_") +
+                             ::testing::UnitTest::GetInstance()->current_test_info()->name());
         ForceDirectories(root + "prog/");
         ForceDirectories(root + "product/");
         ForceDirectories(root + "nosdk/");

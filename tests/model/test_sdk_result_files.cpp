@@ -15,12 +15,6 @@
 
 namespace {
 
-std::string FreshDir(const std::string& name) {
-    const std::string dir = CaseOutputDir() + "/sdk_result_files/" + name + "/";
-    ForceDirectories(dir);
-    return dir;
-}
-
 // A small record with every kind of table; values chosen so that each
 // column format shows (rounding, negative zero, exponents, empty files).
 struct SyntheticResult {
@@ -76,7 +70,7 @@ const char* const kExtensions[14] = {".F11", ".F12", ".F21", ".F22", ".F31", ".F
 
 TEST(SdkResultFiles, FourteenFilesMatchTheHandLaidOutOnes) {
     SyntheticResult s;
-    const std::string dir = FreshDir("golden");
+    const std::string dir = CaseSubfolder("golden");
     TFrameFileClass file;
     ASSERT_TRUE(file.SaveToFile(dir + "frame", &s.res));
     const std::string golden = std::string(TEST_DATA_DIR) + "/model/sdk_results/golden";
@@ -91,7 +85,7 @@ TEST(SdkResultFiles, FourteenFilesMatchTheHandLaidOutOnes) {
 
 TEST(SdkResultFiles, ABaseWithADotKeepsIt) {
     SyntheticResult s;
-    const std::string dir = FreshDir("dotted");
+    const std::string dir = CaseSubfolder("dotted");
     TFrameFileClass file;
     ASSERT_TRUE(file.SaveToFile(dir + "plan.v2", &s.res));
     EXPECT_TRUE(FileExists(dir + "plan.v2.F11"));
@@ -117,7 +111,7 @@ TEST(SdkResultFiles, ValuesThatAreNoNumbersAreWrittenAsZero) {
         s.envelopeRows[0].minValues[2] = v;
     };
     spoil(zero, 0.0);
-    const std::string dir = FreshDir("not_numbers");
+    const std::string dir = CaseSubfolder("not_numbers");
     TFrameFileClass file;
     ASSERT_TRUE(file.SaveToFile(dir + "zero", &zero.res));
     for (const double v : {inf, nan}) {
@@ -131,7 +125,7 @@ TEST(SdkResultFiles, ValuesThatAreNoNumbersAreWrittenAsZero) {
 }
 
 TEST(SdkResultFiles, RefusesWhatCannotBeWrittenSafely) {
-    const std::string dir = FreshDir("refusals");
+    const std::string dir = CaseSubfolder("refusals");
     TFrameFileClass file;
     EXPECT_FALSE(file.SaveToFile(dir + "null", nullptr));
     EXPECT_FALSE(FileExists(dir + "null.F11"));
@@ -162,9 +156,9 @@ TEST(SdkResultFiles, RefusesWhatCannotBeWrittenSafely) {
 TEST(SdkResultFiles, AnUnwritableFolderFails) {
     SyntheticResult s;
     TFrameFileClass file;
-    EXPECT_FALSE(file.SaveToFile(FreshDir("x") + "missing/sub/frame", &s.res));
+    EXPECT_FALSE(file.SaveToFile(CaseSubfolder("x") + "missing/sub/frame", &s.res));
     if (geteuid() != 0) {  // root writes anywhere
-        const std::string dir = FreshDir("readonly");
+        const std::string dir = CaseSubfolder("readonly");
         chmod(dir.c_str(), 0555);
         EXPECT_FALSE(file.SaveToFile(dir + "frame", &s.res));
         chmod(dir.c_str(), 0755);

@@ -18,12 +18,6 @@
 
 namespace {
 
-std::string FreshDir(const std::string& name) {
-    const std::string dir = CaseOutputDir() + "/sdk_result_reader/" + name + "/";
-    ForceDirectories(dir);
-    return dir;
-}
-
 void WriteLines(const std::string& file, const std::string& text) {
     TStringList list;
     list.SetText(text);
@@ -42,7 +36,7 @@ std::string WriteEchoModel(const std::string& dir, const std::string& name) {
 }
 
 TEST(SdkResultReader, LibraryLayoutComesBackByPosition) {
-    const std::string dir = FreshDir("library");
+    const std::string dir = CaseSubfolder("library");
     const std::string data = WriteEchoModel(dir, "frame.$O1");
     // Two load cases numbered 10 and 20 and one combination numbered 3:
     // the blocks go by their order in the file, not by these numbers.
@@ -124,7 +118,7 @@ TEST(SdkResultReader, LibraryLayoutComesBackByPosition) {
 // This program's own layout: "CASE %5d%5d", MEMBR with a fifth field 2 and
 // two extreme rows after the points.
 TEST(SdkResultReader, OwnLayoutWithExtremeRows) {
-    const std::string dir = FreshDir("own");
+    const std::string dir = CaseSubfolder("own");
     const std::string data = WriteEchoModel(dir, "own.$O1");
     WriteLines(dir + "own.F31", R"(FORCES
 CASE     7    1
@@ -168,7 +162,7 @@ CASE     7    1
 }
 
 TEST(SdkResultReader, MinusZeroZeroNamesReadTheOFiles) {
-    const std::string dir = FreshDir("old");
+    const std::string dir = CaseSubfolder("old");
     const std::string data = dir + "plan-001.$O1";
     // The older echo layout: float words at 20 and 40, end conditions at
     // 65 and 70.
@@ -203,14 +197,14 @@ MEMBR   1    1    2    1
     EXPECT_FLOAT_EQ(-5.0f, r.block[1].members[1].values[kQtyM][2]);
 
     // "-00" in a folder name does not count.
-    const std::string dir2 = FreshDir("a-00");
+    const std::string dir2 = CaseSubfolder("a-00");
     const std::string data2 = WriteEchoModel(dir2, "b.$O1");
     EXPECT_EQ(ChangeFileExt(data2, ".F31"), ExternalResultFileNames(data2)[0]);
     EXPECT_EQ(ChangeFileExt(data, ".O12"), ExternalResultFileNames(data)[5]);
 }
 
 TEST(SdkResultReader, WhatDoesNotFitIsSkipped) {
-    const std::string dir = FreshDir("bounds");
+    const std::string dir = CaseSubfolder("bounds");
     const std::string data = WriteEchoModel(dir, "big.$O1");
     // 70 load case blocks (the record holds 65), a member the model does
     // not have, a row count running past the end of the file.
@@ -241,7 +235,7 @@ TEST(SdkResultReader, WhatDoesNotFitIsSkipped) {
 }
 
 TEST(SdkResultReader, MissingFilesLeaveTheEchoAlone) {
-    const std::string dir = FreshDir("missing");
+    const std::string dir = CaseSubfolder("missing");
     const std::string data = WriteEchoModel(dir, "alone.$O1");
     FrameResults& r = ProgramResults();
     ReadExternalResults(r, data);
