@@ -259,6 +259,12 @@ inline FrameResults& Analyse(FrameModel& model, std::string* warnings = nullptr)
     return *r;
 }
 
+// Expects actual within rel x |expected| of expected (a relative
+// tolerance; an expected 0 must come out as 0 to 1e-9 x rel).
+inline void Rel(double actual, double expected, double rel, const std::string& what) {
+    EXPECT_NEAR(actual, expected, rel * std::max(std::fabs(expected), 1e-9)) << what;
+}
+
 // 2D cross product a x b.
 inline double Cross(double ax, double ay, double bx, double by) { return ax * by - ay * bx; }
 

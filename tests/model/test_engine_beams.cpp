@@ -23,10 +23,6 @@ const double kE = 2.05e8, kA = 0.01, kI = 1e-4;
 const double kEI = static_cast<double>(static_cast<float>(kE)) * static_cast<float>(kI);
 const double kEA = static_cast<double>(static_cast<float>(kE)) * static_cast<float>(kA);
 
-void Rel(double actual, double expected, double rel, const char* what) {
-    EXPECT_NEAR(actual, expected, rel * std::max(std::fabs(expected), 1e-9)) << what;
-}
-
 // A beam of length L from node 1 at the origin to node 2, divided into n
 // parts for its result points.
 ModelBuilder Beam(double L, int n = 100) {

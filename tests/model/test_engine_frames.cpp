@@ -25,10 +25,6 @@ namespace {
 const double kE = 2.05e8;
 const double kEf = static_cast<float>(kE);
 
-void Rel(double actual, double expected, double rel, const std::string& what) {
-    EXPECT_NEAR(actual, expected, rel * std::max(std::fabs(expected), 1e-9)) << what;
-}
-
 // How a warning names a load case.
 std::string FormatCaseLabel(int no) { return FormatStr("荷重ｹｰｽ No.%d："_sj.c_str(), no); }
 
