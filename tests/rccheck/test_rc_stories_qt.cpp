@@ -95,10 +95,7 @@ class RcStory : public ::testing::Test {
     TfmRCanal& OpenRcWindow() {
         ShowRcWindow(TestRcHost());
         if (fmSection && fmSection->Visible()) Click(fmSection->SpeedButton2->Widget());
-        QWidget* w = fmRCanal->Widget();
-        w->activateWindow();
-        QApplication::setActiveWindow(w);
-        EXPECT_TRUE(QTest::qWaitForWindowActive(w));
+        Activate(*fmRCanal);
         return *fmRCanal;
     }
 
