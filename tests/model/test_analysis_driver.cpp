@@ -57,43 +57,40 @@ ModelBuilder Cantilever(double length, double e, double inertia, double p, doubl
 // ---- rigid zones ------------------------------------------------------------
 
 TEST(AnalysisDriverZones, RigidZoneCantileverMatchesClosedForm) {
-    const double L = 4.0, a = 1.0, E = 2.0e7, I = 0.002, P = -10.0;
-    ModelBuilder b = Cantilever(L, E, I, P, a);
-    ASSERT_TRUE(RunFrameAnalysis(ProgramResults(), b.model(), false, false, 999));
-    const FrameResults& r = ProgramResults();
-    // Unit-load method: the zone (0..a) has E x 100.
-    const double EI = E * I;
-    const double delta =
-        P * (std::pow(L, 3) - std::pow(L - a, 3)) / (300 * EI) + P * std::pow(L - a, 3) / (3 * EI);
-    EXPECT_NEAR(r.block[1].nodes[2].dy, delta * 1000.0, std::fabs(delta * 1000.0) * 1e-4);
-    // The support takes the load and the moment P L.
-    ASSERT_EQ(r.block[1].reactionCount, 1);
-    EXPECT_NEAR(r.block[1].reactions[1].ry, -P, 1e-4);
-    EXPECT_NEAR(std::fabs(r.block[1].reactions[1].rm), std::fabs(P * L), 1e-3);
-    // Mapped back onto the one user member, from 0 to L, shear P throughout,
-    // moment linear from P L to 0 (the zone's end at a included).
-    EXPECT_EQ(r.memberCount, 1);
-    const int n = r.member[1].pointCount;
-    EXPECT_NEAR(PointValues(r, 1, 1, 1).pos, 0.0, 1e-6);
-    EXPECT_NEAR(PointValues(r, 1, 1, n).pos, L, 1e-4);
-    const int ka = DriverPointAt(r, 1, a);
-    ASSERT_GT(ka, 0);
-    EXPECT_NEAR(std::fabs(PointValues(r, 1, 1, ka).m), std::fabs(P) * (L - a), 1e-3);
-    for (int k = 1; k <= n; ++k) {
-        EXPECT_NEAR(std::fabs(PointValues(r, 1, 1, k).s), std::fabs(P), 1e-3) << "point " << k;
-        EXPECT_NEAR(std::fabs(PointValues(r, 1, 1, k).m),
-                    std::fabs(P) * (L - PointValues(r, 1, 1, k).pos), 2e-3)
-            << "point " << k;
-    }
-}
-
-TEST(AnalysisDriverZones, ZonesSwitchedOffGiveThePlainCantilever) {
     const double L = 4.0, E = 2.0e7, I = 0.002, P = -10.0;
-    ModelBuilder b = Cantilever(L, E, I, P, 0.0);
-    ASSERT_TRUE(RunFrameAnalysis(ProgramResults(), b.model(), false, false, 999));
-    const double delta = P * L * L * L / (3 * E * I);
-    EXPECT_NEAR(ProgramResults().block[1].nodes[2].dy, delta * 1000.0,
-                std::fabs(delta * 1000.0) * 1e-4);
+    // A zone of 1 m at the wall, and none: the plain cantilever.
+    for (const double a : {1.0, 0.0}) {
+        SCOPED_TRACE(a);
+        ModelBuilder b = Cantilever(L, E, I, P, a);
+        ASSERT_TRUE(RunFrameAnalysis(ProgramResults(), b.model(), false, false, 999));
+        const FrameResults& r = ProgramResults();
+        // Unit-load method: the zone (0..a) has E x 100; without it the
+        // first term vanishes and P L^3 / 3EI is left.
+        const double EI = E * I;
+        const double delta = P * (std::pow(L, 3) - std::pow(L - a, 3)) / (300 * EI) +
+                             P * std::pow(L - a, 3) / (3 * EI);
+        EXPECT_NEAR(r.block[1].nodes[2].dy, delta * 1000.0, std::fabs(delta * 1000.0) * 1e-4);
+        // The support takes the load and the moment P L.
+        ASSERT_EQ(r.block[1].reactionCount, 1);
+        EXPECT_NEAR(r.block[1].reactions[1].ry, -P, 1e-4);
+        EXPECT_NEAR(std::fabs(r.block[1].reactions[1].rm), std::fabs(P * L), 1e-3);
+        // Mapped back onto the one user member, from 0 to L, shear P
+        // throughout, moment linear from P L to 0 (the zone's end at a
+        // included).
+        EXPECT_EQ(r.memberCount, 1);
+        const int n = r.member[1].pointCount;
+        EXPECT_NEAR(PointValues(r, 1, 1, 1).pos, 0.0, 1e-6);
+        EXPECT_NEAR(PointValues(r, 1, 1, n).pos, L, 1e-4);
+        const int ka = DriverPointAt(r, 1, a);
+        ASSERT_GT(ka, 0);
+        EXPECT_NEAR(std::fabs(PointValues(r, 1, 1, ka).m), std::fabs(P) * (L - a), 1e-3);
+        for (int k = 1; k <= n; ++k) {
+            EXPECT_NEAR(std::fabs(PointValues(r, 1, 1, k).s), std::fabs(P), 1e-3) << "point " << k;
+            EXPECT_NEAR(std::fabs(PointValues(r, 1, 1, k).m),
+                        std::fabs(P) * (L - PointValues(r, 1, 1, k).pos), 2e-3)
+                << "point " << k;
+        }
+    }
 }
 
 TEST(AnalysisDriverZones, MappedMembersCarryTheUsersNumbersNodesAndLabels) {
