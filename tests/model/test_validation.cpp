@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
-#include <limits>
 
 #include "model/data_file.h"
 #include "model/frame_model.h"
@@ -65,6 +64,14 @@ FrameMember& AddMember(FrameModel& m, int no, int i, int j) {
 }
 
 LoadRecord& FirstLoad(FrameModel& m) { return m.loadCases[1].loads[1]; }
+
+// Spring case 1 with the one entry e.
+void AddSpringCase(FrameModel& m, BaneEntry e) {
+    BaneCase& b = m.springCases[++m.springCaseCount];
+    b.no = 1;
+    b.count = 1;
+    b.entries[1] = e;
+}
 
 INSTANTIATE_TEST_SUITE_P(
     Rows, MessageTest,
@@ -139,20 +146,10 @@ INSTANTIATE_TEST_SUITE_P(
                     [](FrameModel& m) { m.springCases[++m.springCaseCount].no = 2; },
                     "分布バネ･ｹｰｽ No.2：ばねデータがありません."_sj},
         MessageCase{"SpringMember",
-                    [](FrameModel& m) {
-                        BaneCase& b = m.springCases[++m.springCaseCount];
-                        b.no = 1;
-                        b.count = 1;
-                        b.entries[1] = BaneEntry{4, 100, 0};
-                    },
+                    [](FrameModel& m) { AddSpringCase(m, BaneEntry{4, 100, 0}); },
                     "分布バネ･ｹｰｽ No.1：部材 No.4 の定義がありません."_sj},
         MessageCase{"SpringZero",
-                    [](FrameModel& m) {
-                        BaneCase& b = m.springCases[++m.springCaseCount];
-                        b.no = 1;
-                        b.count = 1;
-                        b.entries[1] = BaneEntry{1, 0, 0};
-                    },
+                    [](FrameModel& m) { AddSpringCase(m, BaneEntry{1, 0, 0}); },
                     "分布バネ･ｹｰｽ No.1：部材 No.1 分布バネ定数がゼロです."_sj},
         MessageCase{"NoSupportNorSpring", [](FrameModel& m) { m.loadCases[1].suptCaseNo = 0; },
                     "荷重ｹｰｽ No.1：支点ｹｰｽNo 又は 分布バネｹｰｽNo が未入力です."_sj},
@@ -212,12 +209,7 @@ INSTANTIATE_TEST_SUITE_P(
             "支点ｹｰｽ No.1、支点 No.2：ばね定数の値が大きすぎます（計算できるのは絶対値 1.0E+15 まで）."_sj},
         MessageCase{
             "InfiniteSpring",
-            [](FrameModel& m) {
-                BaneCase& b = m.springCases[++m.springCaseCount];
-                b.no = 1;
-                b.count = 1;
-                b.entries[1] = BaneEntry{1, std::numeric_limits<float>::infinity(), 0};
-            },
+            [](FrameModel& m) { AddSpringCase(m, BaneEntry{1, HUGE_VALF, 0}); },
             "分布バネ･ｹｰｽ No.1：部材 No.1 分布バネ定数の値が大きすぎます（計算できるのは絶対値 1.0E+15 まで）."_sj},
         MessageCase{
             "HugeFactor", [](FrameModel& m) { m.combinations[1].factor = 1e300; },
