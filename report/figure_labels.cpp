@@ -91,6 +91,7 @@ struct LabelState {
     bool active = false;
     bool suppressed = false;
     int leftOut = 0;
+    double leadingReach = 0;  // mm, LimitLeadingLookRound
     std::vector<PlacedLabel> placed;
     std::unordered_map<long long, std::vector<int>> cells;
     unsigned search = 0;
@@ -745,6 +746,7 @@ void BeginFigureLabels() {
     Labels().Clear();
     Labels().active = true;
     Labels().leftOut = 0;
+    Labels().leadingReach = 0;
 }
 
 int EndFigureLabels() {
@@ -754,10 +756,13 @@ int EndFigureLabels() {
     Labels().Clear();
     Labels().active = false;
     Labels().leftOut = 0;
+    Labels().leadingReach = 0;
     return n;
 }
 
 int FigureLabelsLeftOut() { return Labels().leftOut; }
+
+void LimitLeadingLookRound(double mm) { Labels().leadingReach = mm > 0 ? mm : 0; }
 
 std::string LeftOutNote(int count) {
     if (count <= 0) return std::string();
@@ -923,7 +928,9 @@ bool G_FigureLabel(TextAnchor anchor, double x, double y, const std::string& tex
         return false;
     }
     // Then anywhere near its place, nearest first, up to six text heights
-    // each way.
+    // each way (a leading label no farther than the figure allows).
+    const double limit =
+        rank == LabelRank::Leading && state.leadingReach > 0 ? state.leadingReach : 1e300;
     const double hx = std::fabs(MmLenToWorldX(0.5 * CurrentFont.height)),
                  hy = std::fabs(MmLenToWorldY(0.5 * CurrentFont.height));
     constexpr int kRings = 12;
@@ -941,6 +948,7 @@ bool G_FigureLabel(TextAnchor anchor, double x, double y, const std::string& tex
         if (!taken.empty() &&
             taken[static_cast<std::size_t>((j + kRings) * (2 * kRings + 1) + (i + kRings))])
             continue;
+        if (0.5 * CurrentFont.height * std::hypot(i, j) > limit) continue;
         const double dx = i * hx, dy = j * hy;
         const LabelBox box = frame.At(WorldToMmX(x + dx), WorldToMmY(y + dy));
         if (!Free(box)) continue;
@@ -952,7 +960,8 @@ bool G_FigureLabel(TextAnchor anchor, double x, double y, const std::string& tex
     // diagram value), nearest place first, up to three text lengths.
     const double ta = CurrentFont.angle * kPi / 180.0;
     const double tx = MmLenToWorldX(std::cos(ta)), ty = MmLenToWorldX(std::sin(ta));
-    const double reachText = 3.0 * static_cast<double>(text.size()) * CurrentFont.width;
+    const double reachText =
+        std::min(3.0 * static_cast<double>(text.size()) * CurrentFont.width, limit);
     const double stepMm = kStepHeights * CurrentFont.height;
     // The places in order, each as the distance along the text (signed)
     // and its move on the paper, which runs in one direction.
@@ -993,6 +1002,10 @@ bool G_FigureLabel(TextAnchor anchor, double x, double y, const std::string& tex
             Draw(anchor, px, py, text);
             return true;
         }
+    if (rank == LabelRank::Leading) {
+        ++state.leftOut;
+        return false;
+    }
     // No free place at all: it stands where it belongs, over what is there.
     Remember({home, text, x0, y0});
     Draw(anchor, x, y, text);
