@@ -252,6 +252,12 @@ TEST(ReportDiagramValues, ACrowdedDiagramDrawsOnlyValuesThatReadAndItsLargestFir
             if (std::min(s.y1, s.y2) > band.top + 50 && std::max(s.y1, s.y2) < band.bottom)
                 lines.push_back(s);
         ASSERT_GT(values.size(), 10u) << title;
+        // The frame takes its band, not the small frames' 110 x 50 mm box
+        // a third of it (its 72 m span was 86 mm wide).
+        double left = 1e9, right = -1e9;
+        for (const Seg& s : lines)
+            left = std::min({left, s.x1, s.x2}), right = std::max({right, s.x1, s.x2});
+        EXPECT_GT(right - left, 1200) << title;
         // Some values are left out, and the title line says so.
         EXPECT_TRUE(d.leftOut) << title;
         // The figure's largest stands.
