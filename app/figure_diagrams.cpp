@@ -366,6 +366,7 @@ void MSNDiagram(const FrameResults& results, int caseIndex, int quantity, double
         // have taken its place, then the members' largest, largest first,
         // so that what the page leaves out is the lesser.
         crowded = usual < widest;
+        KeepLabelEndsClear(crowded);
     }
     std::stable_sort(pending.begin(), pending.end(),
                      [crowded](const PendingLabel& a, const PendingLabel& b) {

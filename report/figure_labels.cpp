@@ -92,6 +92,7 @@ struct LabelState {
     bool suppressed = false;
     int leftOut = 0;
     double leadingReach = 0;  // mm, LimitLeadingLookRound
+    bool endsClear = false;   // KeepLabelEndsClear
     std::vector<PlacedLabel> placed;
     std::unordered_map<long long, std::vector<int>> cells;
     unsigned search = 0;
@@ -747,6 +748,7 @@ void BeginFigureLabels() {
     Labels().active = true;
     Labels().leftOut = 0;
     Labels().leadingReach = 0;
+    Labels().endsClear = false;
 }
 
 int EndFigureLabels() {
@@ -757,12 +759,15 @@ int EndFigureLabels() {
     Labels().active = false;
     Labels().leftOut = 0;
     Labels().leadingReach = 0;
+    Labels().endsClear = false;
     return n;
 }
 
 int FigureLabelsLeftOut() { return Labels().leftOut; }
 
 void LimitLeadingLookRound(double mm) { Labels().leadingReach = mm > 0 ? mm : 0; }
+
+void KeepLabelEndsClear(bool on) { Labels().endsClear = on && Labels().active; }
 
 std::string LeftOutNote(int count) {
     if (count <= 0) return std::string();
@@ -829,7 +834,13 @@ LabelFrame FrameOf(TextAnchor anchor, const std::string& text) {
     const double w = CurrentFont.width, h = CurrentFont.height;
     // The inked cells in the text's own frame: u along the text, v down
     // across it, as the cell layout places them.
-    const double u0 = dx + static_cast<double>(first) * w, u1 = dx + static_cast<double>(last) * w;
+    double u0 = dx + static_cast<double>(first) * w, u1 = dx + static_cast<double>(last) * w;
+    // Half a blank at either end, of every label: two values then keep a
+    // blank between them whichever way each reads, and a line keeps off
+    // the first and last glyph (a column's line beside "4.923" read
+    // "14.923", a minus sign on it was lost).
+    const bool endsClear = Labels().endsClear;
+    if (endsClear) u0 -= 0.5 * w, u1 += 0.5 * w;
     const double v0 = dy + 0.05 * h, v1 = dy + h;
     const double a = -CurrentFont.angle * kPi / 180.0;
     // A figure sets few angles and asks for many boxes at each.
@@ -844,7 +855,7 @@ LabelFrame FrameOf(TextAnchor anchor, const std::string& text) {
         f.uc[k] = u[k] * c, f.vs[k] = v[k] * s;
         f.us[k] = u[k] * s, f.vc[k] = v[k] * c;
     }
-    f.along = w;
+    f.along = endsClear ? 0.0 : w;
     return f;
 }
 

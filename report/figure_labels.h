@@ -50,6 +50,12 @@ enum class LabelRank { Lesser, Governing, Mark, Attempt, Leading };
 // How far (paper mm) a leading label may look round its place; 0 or less
 // leaves the governing labels' own reach. Reset by BeginFigureLabels.
 void LimitLeadingLookRound(double mm);
+// While on (until EndFigureLabels), every label keeps half a blank clear at
+// either end of its text, from other labels whichever way they read and
+// from lines: for a crowded figure, where values stand close to members
+// and to each other both ways. Off, a label keeps a whole blank from labels
+// along its own text only.
+void KeepLabelEndsClear(bool on);
 
 // Draws `text` anchored at the world point (x, y) in the current font.
 // (alongX, alongY) is the direction (world, any length) the label may move
