@@ -286,8 +286,10 @@ bool InkOf(const LabelBox& box, InkShape& shape) {
     const double vx = box.x[3] - box.x[0], vy = box.y[3] - box.y[0];
     const double ul = std::hypot(ux, uy), vl = std::hypot(vx, vy);
     if (ul <= 0 || vl <= 0) return false;
+    // With the ends kept clear a line keeps off the whole cell across the
+    // text too: along the tops of the digits it crowds them.
     const double du = std::min(0.2 * CurrentFont.width, 0.25 * ul),
-                 dv = std::min(0.15 * CurrentFont.height, 0.25 * vl);
+                 dv = Labels().endsClear ? 0.0 : std::min(0.15 * CurrentFont.height, 0.25 * vl);
     const double su[4] = {1, -1, -1, 1}, sv[4] = {1, 1, -1, -1};
     for (int k = 0; k < 4; ++k) {
         ink.x[k] += su[k] * du * ux / ul + sv[k] * dv * vx / vl;

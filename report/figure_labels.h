@@ -52,9 +52,10 @@ enum class LabelRank { Lesser, Governing, Mark, Attempt, Leading };
 void LimitLeadingLookRound(double mm);
 // While on (until EndFigureLabels), every label keeps half a blank clear at
 // either end of its text, from other labels whichever way they read and
-// from lines: for a crowded figure, where values stand close to members
-// and to each other both ways. Off, a label keeps a whole blank from labels
-// along its own text only.
+// from lines, and lines keep out of its cells across the text: for a
+// crowded figure, where values stand close to members and to each other
+// both ways. Off, a label keeps a whole blank from labels along its own
+// text only, and a line may graze its cells.
 void KeepLabelEndsClear(bool on);
 
 // Draws `text` anchored at the world point (x, y) in the current font.

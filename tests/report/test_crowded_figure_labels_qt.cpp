@@ -45,6 +45,12 @@ TEST(CrowdedFigureLabels, EndsKeptClearOfLinesAndOfLabelsReadingTheOtherWay) {
         AddFigureObstacle(54.1, 45, 54.1, 55);
         EXPECT_EQ(G_FigureLabel(TextAnchor::ML, 50, 50, "12.5"), r.standsBeside) << r.what;
         EndFigureLabels();
+        // A line along the tops of the digits, 0.2 mm inside the cells.
+        StartFigure();
+        KeepLabelEndsClear(r.endsClear);
+        AddFigureObstacle(45, 49.2, 60, 49.2);
+        EXPECT_EQ(G_FigureLabel(TextAnchor::ML, 50, 50, "12.5"), r.standsBeside) << r.what;
+        EndFigureLabels();
     }
     for (const Row& r : rows) {
         StartFigure();
