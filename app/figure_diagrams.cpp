@@ -342,10 +342,9 @@ void MSNDiagram(const FrameResults& results, int caseIndex, int quantity, double
     // a member's largest that finds no legible place near its member is
     // left out (and counted) like a lesser one; only the figure's largest
     // is drawn come what may.
-    std::size_t figureTop = pending.size();
     bool crowded = false;
     if (thin && !pending.empty()) {
-        figureTop = 0;
+        std::size_t figureTop = 0;
         double widest = 0;
         for (std::size_t k = 0; k < pending.size(); ++k) {
             if (std::fabs(pending[k].value) > std::fabs(pending[figureTop].value)) figureTop = k;
