@@ -282,7 +282,9 @@ void MSNDiagram(const FrameResults& results, int caseIndex, int quantity, double
     const double sign = quantity == kQtyS ? 1.0 : -1.0;
     const double f = sign * scale * len / std::max(std::fabs(vmax), 0.001);
     const bool labels = (flags & 3) != 0;
+    const bool thin = (flags & kDiagramThinLabels) != 0;
     const bool screen = G_IsScreen();
+    std::vector<double> paperLengths;
     double th, tw, wh, ww;
     SetDiagramTextSize(th, tw, wh, ww);
     // Every member's curve first; its labels wait so that each member's
@@ -292,13 +294,16 @@ void MSNDiagram(const FrameResults& results, int caseIndex, int quantity, double
         std::string text, label;
         int rank;  // 0 the member's largest, 1 an end or named point, 2 others
         bool first, last;
+        bool figureTop = false;  // the figure's largest value
     };
     std::vector<PendingLabel> pending;
     for (int m = 1; m <= ResultMembers(results); ++m) {
         double xi, yi, xj, yj;
         if (!MemberEnds(results, m, xi, yi, xj, yj)) continue;
         const double memberLen = Distance(xi, yi, xj, yj);
-        if (memberLen - 0.0001 < 0.0002) continue;                                            // 2.
+        if (memberLen - 0.0001 < 0.0002) continue;  // 2.
+        if (thin)
+            paperLengths.push_back(std::hypot(WorldLenToMmX(xj - xi), WorldLenToMmY(yj - yi)));
         const std::vector<DiagramPoint> pts = MemberPoints(results, m, caseIndex, quantity);  // 3.
         DiagramPoints dp;
         dp.xi = xi, dp.yi = yi, dp.xj = xj, dp.yj = yj;
@@ -333,8 +338,41 @@ void MSNDiagram(const FrameResults& results, int caseIndex, int quantity, double
                                k == 0, pts[k].pos >= memberLen - 1e-9 || k + 1 == pts.size()});
         }
     }
+    // On a page, which cannot be zoomed, no value is drawn over another:
+    // a member's largest that finds no legible place near its member is
+    // left out (and counted) like a lesser one; only the figure's largest
+    // is drawn come what may.
+    bool crowded = false;
+    if (thin && !pending.empty()) {
+        std::size_t figureTop = 0;
+        double widest = 0;
+        for (std::size_t k = 0; k < pending.size(); ++k) {
+            if (std::fabs(pending[k].value) > std::fabs(pending[figureTop].value)) figureTop = k;
+            widest = std::max(widest, static_cast<double>(pending[k].text.size()) * tw);
+        }
+        pending[figureTop].figureTop = true;
+        const std::size_t mid = paperLengths.size() / 2;
+        std::nth_element(paperLengths.begin(),
+                         paperLengths.begin() + static_cast<std::ptrdiff_t>(mid),
+                         paperLengths.end());
+        const double usual = paperLengths.empty() ? 0.0 : paperLengths[mid];
+        // A member's largest that looks round its place goes no farther
+        // than half a usual member's length: farther, it would stand
+        // beside another member and read as that member's value.
+        LimitLeadingLookRound(0.5 * usual);
+        // Where a usual member is shorter than a value, the values cannot
+        // all stand: the figure's largest goes first, where nothing can
+        // have taken its place, then the members' largest, largest first,
+        // so that what the page leaves out is the lesser.
+        crowded = usual < widest;
+        KeepLabelEndsClear(crowded);
+    }
     std::stable_sort(pending.begin(), pending.end(),
-                     [](const PendingLabel& a, const PendingLabel& b) { return a.rank < b.rank; });
+                     [crowded](const PendingLabel& a, const PendingLabel& b) {
+                         if (crowded && a.figureTop != b.figureTop) return a.figureTop;
+                         if (a.rank != b.rank) return a.rank < b.rank;
+                         return crowded && a.rank == 0 && std::fabs(a.value) > std::fabs(b.value);
+                     });
     // 6. Labels, on the side the diagram is drawn.
     for (const PendingLabel& p : pending) {
         const double xi = p.xi, yi = p.yi, xj = p.xj, yj = p.yj, memberLen = p.len;
@@ -356,7 +394,9 @@ void MSNDiagram(const FrameResults& results, int caseIndex, int quantity, double
         const double reach = kLabelReach * wh;
         const double ahead = std::clamp(memberLen - x, 0.0, reach),
                      behind = std::clamp(x, 0.0, reach);
-        const LabelRank rank = p.rank == 0 ? LabelRank::Governing : LabelRank::Lesser;
+        const LabelRank rank = p.figureTop || (p.rank == 0 && !thin) ? LabelRank::Governing
+                               : p.rank == 0                         ? LabelRank::Leading
+                                                                     : LabelRank::Lesser;
         // A value whose curve lies on the other side of the member stands
         // beside the member; where that side is taken (a row of load arrows
         // over a beam) it stands beyond the curve's end instead, on the

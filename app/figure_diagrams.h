@@ -30,7 +30,11 @@ struct DiagramPoints {
 void DrawDiagramCurve(const DiagramPoints& pts, double factor, bool closeStart, bool closeEnd);
 
 // quantity: 1 M, 2 S, 3 N. maximum 0 finds the largest value itself.
-// flags & 3: value labels on.
+// flags & 3: value labels on. flags & kDiagramThinLabels: for a page, which
+// cannot be zoomed: only the figure's largest value is drawn come what may;
+// each member's largest stands where it is legible near its member, largest
+// first, and is left out (counted) where not.
+constexpr int kDiagramThinLabels = 4;
 void DrawMSNDiagram(const FrameResults& results, const FrameModel& model, int caseIndex,
                     int quantity, double maximum, double scale, int flags);
 // The diagram's lines registered with the figure's labels, undrawn: so

@@ -91,6 +91,8 @@ struct LabelState {
     bool active = false;
     bool suppressed = false;
     int leftOut = 0;
+    double leadingReach = 0;  // mm, LimitLeadingLookRound
+    bool endsClear = false;   // KeepLabelEndsClear
     std::vector<PlacedLabel> placed;
     std::unordered_map<long long, std::vector<int>> cells;
     unsigned search = 0;
@@ -284,8 +286,10 @@ bool InkOf(const LabelBox& box, InkShape& shape) {
     const double vx = box.x[3] - box.x[0], vy = box.y[3] - box.y[0];
     const double ul = std::hypot(ux, uy), vl = std::hypot(vx, vy);
     if (ul <= 0 || vl <= 0) return false;
+    // With the ends kept clear a line keeps off the whole cell across the
+    // text too: along the tops of the digits it crowds them.
     const double du = std::min(0.2 * CurrentFont.width, 0.25 * ul),
-                 dv = std::min(0.15 * CurrentFont.height, 0.25 * vl);
+                 dv = Labels().endsClear ? 0.0 : std::min(0.15 * CurrentFont.height, 0.25 * vl);
     const double su[4] = {1, -1, -1, 1}, sv[4] = {1, 1, -1, -1};
     for (int k = 0; k < 4; ++k) {
         ink.x[k] += su[k] * du * ux / ul + sv[k] * dv * vx / vl;
@@ -745,6 +749,8 @@ void BeginFigureLabels() {
     Labels().Clear();
     Labels().active = true;
     Labels().leftOut = 0;
+    Labels().leadingReach = 0;
+    Labels().endsClear = false;
 }
 
 int EndFigureLabels() {
@@ -754,10 +760,16 @@ int EndFigureLabels() {
     Labels().Clear();
     Labels().active = false;
     Labels().leftOut = 0;
+    Labels().leadingReach = 0;
+    Labels().endsClear = false;
     return n;
 }
 
 int FigureLabelsLeftOut() { return Labels().leftOut; }
+
+void LimitLeadingLookRound(double mm) { Labels().leadingReach = mm > 0 ? mm : 0; }
+
+void KeepLabelEndsClear(bool on) { Labels().endsClear = on && Labels().active; }
 
 std::string LeftOutNote(int count) {
     if (count <= 0) return std::string();
@@ -824,7 +836,13 @@ LabelFrame FrameOf(TextAnchor anchor, const std::string& text) {
     const double w = CurrentFont.width, h = CurrentFont.height;
     // The inked cells in the text's own frame: u along the text, v down
     // across it, as the cell layout places them.
-    const double u0 = dx + static_cast<double>(first) * w, u1 = dx + static_cast<double>(last) * w;
+    double u0 = dx + static_cast<double>(first) * w, u1 = dx + static_cast<double>(last) * w;
+    // Half a blank at either end, of every label: two values then keep a
+    // blank between them whichever way each reads, and a line keeps off
+    // the first and last glyph (a column's line beside "4.923" read
+    // "14.923", a minus sign on it was lost).
+    const bool endsClear = Labels().endsClear;
+    if (endsClear) u0 -= 0.5 * w, u1 += 0.5 * w;
     const double v0 = dy + 0.05 * h, v1 = dy + h;
     const double a = -CurrentFont.angle * kPi / 180.0;
     // A figure sets few angles and asks for many boxes at each.
@@ -839,7 +857,7 @@ LabelFrame FrameOf(TextAnchor anchor, const std::string& text) {
         f.uc[k] = u[k] * c, f.vs[k] = v[k] * s;
         f.us[k] = u[k] * s, f.vc[k] = v[k] * c;
     }
-    f.along = w;
+    f.along = endsClear ? 0.0 : w;
     return f;
 }
 
@@ -923,7 +941,9 @@ bool G_FigureLabel(TextAnchor anchor, double x, double y, const std::string& tex
         return false;
     }
     // Then anywhere near its place, nearest first, up to six text heights
-    // each way.
+    // each way (a leading label no farther than the figure allows).
+    const double limit =
+        rank == LabelRank::Leading && state.leadingReach > 0 ? state.leadingReach : 1e300;
     const double hx = std::fabs(MmLenToWorldX(0.5 * CurrentFont.height)),
                  hy = std::fabs(MmLenToWorldY(0.5 * CurrentFont.height));
     constexpr int kRings = 12;
@@ -941,6 +961,7 @@ bool G_FigureLabel(TextAnchor anchor, double x, double y, const std::string& tex
         if (!taken.empty() &&
             taken[static_cast<std::size_t>((j + kRings) * (2 * kRings + 1) + (i + kRings))])
             continue;
+        if (0.5 * CurrentFont.height * std::hypot(i, j) > limit) continue;
         const double dx = i * hx, dy = j * hy;
         const LabelBox box = frame.At(WorldToMmX(x + dx), WorldToMmY(y + dy));
         if (!Free(box)) continue;
@@ -952,7 +973,8 @@ bool G_FigureLabel(TextAnchor anchor, double x, double y, const std::string& tex
     // diagram value), nearest place first, up to three text lengths.
     const double ta = CurrentFont.angle * kPi / 180.0;
     const double tx = MmLenToWorldX(std::cos(ta)), ty = MmLenToWorldX(std::sin(ta));
-    const double reachText = 3.0 * static_cast<double>(text.size()) * CurrentFont.width;
+    const double reachText =
+        std::min(3.0 * static_cast<double>(text.size()) * CurrentFont.width, limit);
     const double stepMm = kStepHeights * CurrentFont.height;
     // The places in order, each as the distance along the text (signed)
     // and its move on the paper, which runs in one direction.
@@ -993,6 +1015,10 @@ bool G_FigureLabel(TextAnchor anchor, double x, double y, const std::string& tex
             Draw(anchor, px, py, text);
             return true;
         }
+    if (rank == LabelRank::Leading) {
+        ++state.leftOut;
+        return false;
+    }
     // No free place at all: it stands where it belongs, over what is there.
     Remember({home, text, x0, y0});
     Draw(anchor, x, y, text);

@@ -40,7 +40,23 @@ std::string LeftOutNote(int count);
 // once placed, is kept clear of like a fixed label.
 // An attempt is a lesser label whose caller has another place to try: it
 // is not counted as left out.
-enum class LabelRank { Lesser, Governing, Mark, Attempt };
+// A leading label looks round its place as a governing one does, but no
+// farther than the figure's look-round limit, and where nothing near is
+// free it is left out and counted rather than drawn over what is there: in
+// a figure too crowded for every member's largest value, the ones that
+// stand must still read.
+enum class LabelRank { Lesser, Governing, Mark, Attempt, Leading };
+
+// How far (paper mm) a leading label may look round its place; 0 or less
+// leaves the governing labels' own reach. Reset by BeginFigureLabels.
+void LimitLeadingLookRound(double mm);
+// While on (until EndFigureLabels), every label keeps half a blank clear at
+// either end of its text, from other labels whichever way they read and
+// from lines, and lines keep out of its cells across the text: for a
+// crowded figure, where values stand close to members and to each other
+// both ways. Off, a label keeps a whole blank from labels along its own
+// text only, and a line may graze its cells.
+void KeepLabelEndsClear(bool on);
 
 // Draws `text` anchored at the world point (x, y) in the current font.
 // (alongX, alongY) is the direction (world, any length) the label may move

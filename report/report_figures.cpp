@@ -48,7 +48,10 @@ void DrawReportDiagram(const FrameResults& results, const FrameModel& model, int
     DrawStructureLines(model);
     SetTextColor(kBlack);
     // Quantities of the diagram unit: 1 M, 2 S, 3 N; flags 2 labels values.
-    DrawMSNDiagram(results, model, block, static_cast<int>(quantity) + 1, 0, 1.0, 2);
+    // A page cannot be zoomed: where its values cannot all stand legibly,
+    // the lesser ones are left out, and the page says so.
+    DrawMSNDiagram(results, model, block, static_cast<int>(quantity) + 1, 0, 1.0,
+                   2 | kDiagramThinLabels);
 }
 
 double ReportDiagramReach(const FrameResults& results) {

@@ -40,6 +40,9 @@ constexpr double kDiagramBoxHeight = 50.0;
 constexpr double kDiagramRoomLeft = 8.0, kDiagramRoomRight = 172.0;
 constexpr double kDiagramRoomTop = 11.0, kDiagramRoomBottom = 118.0;
 constexpr double kDiagramLabelRoom = 13.0;
+// A value label's length (" -123.456 "): a frame whose usual member is
+// shorter than that in the box has room for few of its values.
+constexpr double kDiagramValueLength = 12.0;
 
 bool ValidBlock(const FrameResults& results, int block) {
     return block >= 1 && block < kResultCaseSlots && block != results.caseCount + 1;
@@ -127,16 +130,32 @@ double FitScale(double pw, double ph, double ww, double wh) {
     return s;
 }
 
+// The length (m) of a usual member: half the members are no longer.
+double UsualMemberLength(const FrameResults& results) {
+    std::vector<double> lengths;
+    const int members = std::min(results.memberCount, kResultMemberSlots - 1);
+    for (int m = 1; m <= members; ++m)
+        if (results.member[m].length >= 0.001) lengths.push_back(results.member[m].length);
+    if (lengths.empty()) return 0;
+    const auto mid = lengths.begin() + static_cast<std::ptrdiff_t>(lengths.size() / 2);
+    std::nth_element(lengths.begin(), mid, lengths.end());
+    return *mid;
+}
+
 // World window of a diagram figure whose band starts at y: one scale both
 // ways, small enough that the structure fits its box and the diagram, which
-// reaches `reach` m beyond the members, fits the band with its labels.
-void FitDiagramWindow(double y, double reach) {
+// reaches `reach` m beyond the members, fits the band with its labels. A
+// frame whose usual member (`usual` m) would be shorter in the box than a
+// value takes the whole band but the labels' room: its values then find
+// room beside more of its members.
+void FitDiagramWindow(double y, double reach, double usual) {
     const ReportExtentsData& e = ReportExtents;
     const double ww = e.maxX - e.minX, wh = e.maxY - e.minY;
     double s = FitScale(kDiagramBoxWidth, kDiagramBoxHeight, ww, wh);
-    s = std::min(s, FitScale(kDiagramRoomRight - kDiagramRoomLeft - 2 * kDiagramLabelRoom,
-                             kDiagramRoomBottom - kDiagramRoomTop - 2 * kDiagramLabelRoom,
-                             ww + 2 * reach, wh + 2 * reach));
+    const double band = FitScale(kDiagramRoomRight - kDiagramRoomLeft - 2 * kDiagramLabelRoom,
+                                 kDiagramRoomBottom - kDiagramRoomTop - 2 * kDiagramLabelRoom,
+                                 ww + 2 * reach, wh + 2 * reach);
+    s = usual * s < kDiagramValueLength ? band : std::min(s, band);
     if (!(s < 1e300)) s = 1.0;  // nothing to draw: any scale will do
     // Paper y runs down, world y up.
     G_CentreWindow((kDiagramRoomLeft + kDiagramRoomRight) / 2,
@@ -206,7 +225,7 @@ double PrintForceDiagrams(double y, const FrameResults& results, const FrameMode
         PrintTextLine(1, y + 5, DiagramTitle(q));
         GraphicsState saved;
         G_SaveState(saved);
-        FitDiagramWindow(y, ReportDiagramReach(results));
+        FitDiagramWindow(y, ReportDiagramReach(results), UsualMemberLength(results));
         // The diagram and its note may be drawn when the page is first
         // shown; the results stay as they are until then (FinishReportFigures).
         const std::shared_ptr<const FrameModel> figureModel = ReportFigureModel(model);
