@@ -214,13 +214,18 @@ int CaptionBottom = 0;
 // The caption in its font's own widths, never narrowed: the kind, then
 // the case's number and name in red. A name too long for the line takes a
 // smaller font, and then a second line. The name is the user's text and is
-// drawn as typed ("~$#%.%" stays so).
-void DrawCaption(const std::string& kind, const std::string& number, const std::string& name) {
+// drawn as typed ("~$#%.%" stays so). With `draw` false it only works out
+// where the caption will stand: its right end (pixels) and CaptionBottom.
+int DrawCaption(const std::string& kind, const std::string& number, const std::string& name,
+                bool draw = true) {
     TCanvas* c = G_GetCanvas();
-    if (!c) return;
+    if (!c) return 0;
     // Each character at the font's own advance (a character at a time, as
     // the recording takes texts), every byte as it is.
+    int rightEnd = 0;
     auto text = [&](int x, int y, const std::string& t) {
+        rightEnd = std::max(rightEnd, x + c->TextWidth(t));
+        if (!draw) return;
         for (std::size_t k = 0; k < t.size();) {
             const std::size_t n =
                 IsLeadByte(static_cast<unsigned char>(t[k])) && k + 1 < t.size() ? 2 : 1;
@@ -238,9 +243,9 @@ void DrawCaption(const std::string& kind, const std::string& number, const std::
     };
     if (!fits(16)) size = 12;
     const bool oneLine = fits(size);
-    SetTextColor(0);
+    if (draw) SetTextColor(0);
     text(x0, 4, kind);
-    SetTextColor(0xFF0000);
+    if (draw) SetTextColor(0xFF0000);
     int x = std::max(x0 + c->TextWidth(kind) + size / 2, nameX);
     int y = 4;
     if (!oneLine) {
@@ -252,6 +257,7 @@ void DrawCaption(const std::string& kind, const std::string& number, const std::
         text(x, y, number + name);
     }
     CaptionBottom = y + size;
+    return rightEnd;
 }
 
 // The case whose results the figure shows, with the diagrams' scale (q)
@@ -289,6 +295,11 @@ void AddResultObstacles(const FigureContext& ctx, const FrameModel& model) {
     if (sw.Displacement()) AddDisplacementObstacles(*r, index, q);
 }
 
+int DrawShownCaption(const ShownResults& shown, bool draw) {
+    return DrawCaption(shown.combination ? "組合わせｹｰｽ"_sj : "　荷重ｹｰｽ　"_sj,
+                       FormatStr("%d："_sj.c_str(), shown.number), shown.name, draw);
+}
+
 void DrawResults(const FigureContext& ctx, const FrameModel& model) {
     ShownResults shown;
     if (!FindShownResults(ctx, model, shown)) return;
@@ -296,8 +307,6 @@ void DrawResults(const FigureContext& ctx, const FrameModel& model) {
     const int index = shown.index, t = shown.t;
     const double q = shown.q;
     const bool combination = shown.combination;
-    const int number = shown.number;
-    const std::string& name = shown.name;
     const std::uint32_t colour = combination ? 0x800000 : 0xFF0000;
     const DisplaySwitchState& sw = ctx.switches;
     G_SetLineWidth(1);
@@ -317,8 +326,31 @@ void DrawResults(const FigureContext& ctx, const FrameModel& model) {
         DrawReactions(*r, model, index);
     }
     // 16. Caption.
-    DrawCaption(combination ? "組合わせｹｰｽ"_sj : "　荷重ｹｰｽ　"_sj,
-                FormatStr("%d："_sj.c_str(), number), name);
+    DrawShownCaption(shown, true);
+}
+
+// A device rectangle (pixels) that no label may cover.
+void AddDevObstacleBox(double x0, double y0, double x1, double y1) {
+    AddFigureObstacleBox(DevToWorldX(x0), DevToWorldY(y0), DevToWorldX(x1), DevToWorldY(y1));
+}
+
+// The bands of the caption and of the note on values left out, kept free
+// before any label is placed: both are drawn last, and a value under them
+// was overprinted (the note's place is kept whether or not a value is left
+// out, as the count is known only once all are placed). Returns the note's
+// top, pixels.
+int ReserveCaptionAndNote(const FigureContext& ctx, const FrameModel& model) {
+    CaptionBottom = 0;
+    ShownResults shown;
+    if (FindShownResults(ctx, model, shown)) {
+        const int right = DrawShownCaption(shown, false);
+        AddDevObstacleBox(44, 0, right + 4, CaptionBottom + 2);
+    }
+    const int noteTop = std::max(24, CaptionBottom + 4);
+    const std::string widest = LeftOutNote(99999) + "（拡大で表示）"_sj;
+    AddDevObstacleBox(44, noteTop - 2, 48 + 6.0 * static_cast<double>(widest.size()) + 4,
+                      noteTop + 14);
+    return noteTop;
 }
 
 }  // namespace
@@ -359,8 +391,9 @@ void PaintFigure(const FigureContext& ctx, TBitmap& bitmap, int width, int heigh
     // drawn, and no label drawn after them stands across them or over
     // another label; those that find no free place show again when the
     // view is zoomed in.
-    CaptionBottom = 0;
     BeginFigureLabels();
+    const int noteTop = ReserveCaptionAndNote(ctx, model);
+    CaptionBottom = 0;
     if (sw.Section()) DrawMemberBands(model);                    // 2.
     if (sw.Supports()) DrawSpringMembers(model, ctx.selection);  // 3.
     DrawSelection(model, ctx.selection);                         // 4.
@@ -415,8 +448,7 @@ void PaintFigure(const FigureContext& ctx, TBitmap& bitmap, int width, int heigh
     if (leftOut > 0) {
         SetFontPx(12, 6, 0, 0);
         SetTextColor(0);
-        DevTextCells(48, std::max(24, CaptionBottom + 4), 6, 0,
-                     LeftOutNote(leftOut) + "（拡大で表示）"_sj);
+        DevTextCells(48, noteTop, 6, 0, LeftOutNote(leftOut) + "（拡大で表示）"_sj);
     }
     DrawRulers(width, height, ctx.ctrlHeld);  // 17.
 }

@@ -212,9 +212,10 @@ double PrintForceDiagrams(double y, const FrameResults& results, const FrameMode
         const std::shared_ptr<const FrameModel> figureModel = ReportFigureModel(model);
         const auto leftOut = std::make_shared<int>(0);
         const FrameResults* drawn = &results;
-        G_DrawDeferrable([drawn, figureModel, block, q, leftOut] {
+        G_DrawDeferrable([drawn, figureModel, block, q, leftOut, y] {
             // The values of one diagram keep clear of each other.
             BeginFigureLabels();
+            KeepFigureNoteLineFree(kNoteX, y + kNoteDown);
             DrawReportDiagram(*drawn, *figureModel, block, static_cast<ReportDiagram>(q));
             *leftOut = EndFigureLabels();
         });
@@ -226,7 +227,7 @@ double PrintForceDiagrams(double y, const FrameResults& results, const FrameMode
         // the title line says how many the figure leaves to it.
         G_DrawDeferrable([leftOut, y] {
             if (*leftOut > 0)
-                PrintTextLine(100, y + 5, LeftOutNote(*leftOut) + "（値は表に記載）"_sj);
+                PrintTextLine(kNoteX, y + kNoteDown, LeftOutNote(*leftOut) + "（値は表に記載）"_sj);
         });
         y += kDiagramHeight;
     }
