@@ -112,7 +112,7 @@ void RulerText(int x, int y, const std::string& text) {
 }  // namespace
 
 // Width of the left ruler band, pixels.
-constexpr int kLeftBandWidth = 43;
+constexpr int kLeftBandWidth = kRulerLeftBand;
 
 void DrawRulers(int width, int height, bool originFlag) {
     TCanvas* c = G_GetCanvas();
@@ -286,7 +286,7 @@ void DrawSupportSymbols(const FrameModel& model, int supportCaseIndex, double te
         SetPlainFontMm(textHeight, 0);
         // The glyphs are marks of the figure: values keep off them.
         auto below = [&](const std::string& glyph, double d) {
-            G_FixedFigureLabel(TextAnchor::TC, x, y - (gap + d) * mm, glyph);
+            G_FixedFigureLabel(TextAnchor::TC, x, y - (gap + d) * mm, glyph, true);
         };
         switch (en.code) {
             case 0:
@@ -301,8 +301,8 @@ void DrawSupportSymbols(const FrameModel& model, int supportCaseIndex, double te
             case 3: {
                 const double side = x >= 0.001 ? 1.0 : -1.0;
                 SetPlainFontMm(textHeight, side > 0 ? 90 : -90);
-                G_FixedFigureLabel(TextAnchor::TC, x + side * (gap + 0.6) * mm, y, "△"_sj);
-                G_FixedFigureLabel(TextAnchor::TC, x + side * (gap + 0.9) * mm, y, "＿"_sj);
+                G_FixedFigureLabel(TextAnchor::TC, x + side * (gap + 0.6) * mm, y, "△"_sj, true);
+                G_FixedFigureLabel(TextAnchor::TC, x + side * (gap + 0.9) * mm, y, "＿"_sj, true);
                 break;
             }
             case 4:

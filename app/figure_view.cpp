@@ -329,9 +329,10 @@ void DrawResults(const FigureContext& ctx, const FrameModel& model) {
     DrawShownCaption(shown, true);
 }
 
-// A device rectangle (pixels) that no label may cover.
+// A device rectangle (pixels) that no label may cover, not even one that
+// finds no free place: it is out of the figure's view.
 void AddDevObstacleBox(double x0, double y0, double x1, double y1) {
-    AddFigureObstacleBox(DevToWorldX(x0), DevToWorldY(y0), DevToWorldX(x1), DevToWorldY(y1));
+    KeepFigureLabelsOff(x0, y0, x1, y1);
 }
 
 // The bands of the caption and of the note on values left out, kept free
@@ -392,6 +393,9 @@ void PaintFigure(const FigureContext& ctx, TBitmap& bitmap, int width, int heigh
     // another label; those that find no free place show again when the
     // view is zoomed in.
     BeginFigureLabels();
+    // Labels stand wholly in the part clear of the rulers, the caption and
+    // the note, or not at all.
+    KeepFigureLabelsWithin(kRulerLeftBand, 0, width, height - kRulerBottomBand);
     const int noteTop = ReserveCaptionAndNote(ctx, model);
     CaptionBottom = 0;
     if (sw.Section()) DrawMemberBands(model);                    // 2.

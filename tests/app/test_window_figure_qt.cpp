@@ -9,11 +9,14 @@
 
 #include <cmath>
 
+#include "app/figure_structure.h"
 #include "app/figure_view.h"
 #include "main_window_fixture.h"
 #include "model/frame_results.h"
 #include "platform/qt/string_grid.h"
 #include "report/graphics.h"
+#include "report/page_pool.h"
+#include "test_figure_util.h"
 
 namespace {
 
@@ -164,6 +167,63 @@ TEST_F(WindowFigure, WheelZoomsAboutTheMouseAndDoubleClickFitsAgain) {
     Mouse(QEvent::MouseButtonRelease, p + QPoint(10, 0), Qt::LeftButton, Qt::NoButton);
     Mouse(QEvent::MouseButtonDblClick, p, Qt::LeftButton, Qt::LeftButton);
     EXPECT_NEAR(PixelsPerMetre(), fitted, fitted * 1e-9);
+}
+
+// A value cut by the figure's edge or by a ruler reads as another number
+// ("4.091" for "-14.091", "上端 -51." after a pan): dragged step by step
+// across the window, every text of the figure stands wholly inside the
+// figure's part of the window or wholly in a ruler's band, or is not drawn.
+TEST_F(WindowFigure, NoTextIsCutByTheEdgeWhenTheFigureIsPanned) {
+    TFmMain& w = OpenPortal();
+    ClickButton(U("計算実行"_sj));
+    ProcessMessages();
+    ASSERT_TRUE(DisplaySwitches.ForceM());
+    const int width = w.Paint1->Width(), height = w.Paint1->Height();
+    const double left = kRulerLeftBand, bottom = height - kRulerBottomBand;
+    QPoint at(width / 2, height / 2);
+    const QPoint steps[] = {{23, 0}, {0, 19}, {-23, 0}, {0, -19}};
+    int checked = 0, faults = 0;
+    for (const QPoint& step : steps)
+        for (int k = 0; k < 12 && faults < 5; ++k) {
+            Mouse(QEvent::MouseButtonPress, at, Qt::LeftButton, Qt::LeftButton);
+            Mouse(QEvent::MouseMove, at + step, Qt::NoButton, Qt::LeftButton);
+            Mouse(QEvent::MouseButtonRelease, at + step, Qt::LeftButton, Qt::NoButton);
+            PoolRecording = true;
+            PoolClear();
+            PoolSelectPage(0);
+            w.Paint1Paint();
+            PoolRecording = false;
+            if (step.x() > 0 && k == 3) {  // a picture for a person
+                w.Paint1Paint();
+                Grab().save(QString::fromStdString((dir / "figure_panned.png").string()));
+            }
+            for (const TextBox& b : TextBoxes(Parse(0))) {
+                // Support glyphs are drawings: seen in part, they read as
+                // nothing else.
+                if (b.text == "△"_sj || b.text == "＿"_sj || b.text == "▲"_sj || b.text == "§"_sj)
+                    continue;
+                // The cells of the run, corner to corner.
+                const double ux = std::cos(b.angle), uy = -std::sin(b.angle);
+                double lo = 1e9, hi = -1e9, top = 1e9, low = -1e9;
+                for (const auto& [a, c] :
+                     {std::pair{0.0, 0.0}, std::pair{b.length, 0.0}, std::pair{0.0, b.height},
+                      std::pair{b.length, b.height}}) {
+                    const double px = b.x + a * ux + c * std::sin(b.angle),
+                                 py = b.y + a * uy + c * std::cos(b.angle);
+                    lo = std::min(lo, px), hi = std::max(hi, px);
+                    top = std::min(top, py), low = std::max(low, py);
+                }
+                ++checked;
+                const bool inFigure =
+                    lo >= left - 0.5 && hi <= width + 0.5 && top >= -0.5 && low <= bottom + 0.5;
+                const bool inBand = hi <= left + 0.5 || top >= bottom - 0.5;
+                if (!inFigure && !inBand && ++faults <= 5)
+                    ADD_FAILURE() << "'" << U(b.text) << "' cut at " << lo << ".." << hi << ", "
+                                  << top << ".." << low << " after " << k + 1 << " steps of "
+                                  << step.x() << ", " << step.y();
+            }
+        }
+    EXPECT_GT(checked, 100);
 }
 
 TEST_F(WindowFigure, SwitchesAreReadFromTheBoxes) {
