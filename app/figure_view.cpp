@@ -335,6 +335,25 @@ void AddDevObstacleBox(double x0, double y0, double x1, double y1) {
     KeepFigureLabelsOff(x0, y0, x1, y1);
 }
 
+// What the figure cannot show with the switches as they are, and why (""
+// when it shows all they ask for): without a word the user took an empty
+// figure for a frame without loads or forces.
+std::string FigureStateNote(const FigureContext& ctx, const FrameModel& model) {
+    const DisplaySwitchState& sw = ctx.switches;
+    std::string note;
+    if (sw.Loads() && ctx.selection.loadCase == 0) note = "荷重：荷重ケースを選ぶと表示"_sj;
+    if (sw.ForceM() || sw.ForceS() || sw.ForceN() || sw.Displacement() || sw.Reactions()) {
+        ShownResults shown;
+        std::string why;
+        if (!ctx.results || ctx.results->memberCount <= 0)
+            why = "計算結果がありません（計算実行で表示）"_sj;
+        else if (!FindShownResults(ctx, model, shown))
+            why = "結果：荷重ケースか組合せを選ぶと表示"_sj;
+        if (!why.empty()) note += (note.empty() ? "" : "　"_sj) + why;
+    }
+    return note;
+}
+
 // The bands of the caption and of the note on values left out, kept free
 // before any label is placed: both are drawn last, and a value under them
 // was overprinted (the note's place is kept whether or not a value is left
@@ -397,6 +416,13 @@ void PaintFigure(const FigureContext& ctx, TBitmap& bitmap, int width, int heigh
     // the note, or not at all.
     KeepFigureLabelsWithin(kRulerLeftBand, 0, width, height - kRulerBottomBand);
     const int noteTop = ReserveCaptionAndNote(ctx, model);
+    // What the switches ask for that the figure cannot show, on the line
+    // below the note.
+    const std::string stateNote = FigureStateNote(ctx, model);
+    const int stateTop = noteTop + 16;
+    if (!stateNote.empty())
+        AddDevObstacleBox(44, stateTop - 2, 48 + 6.0 * static_cast<double>(stateNote.size()) + 4,
+                          stateTop + 14);
     CaptionBottom = 0;
     if (sw.Section()) DrawMemberBands(model);                    // 2.
     if (sw.Supports()) DrawSpringMembers(model, ctx.selection);  // 3.
@@ -453,6 +479,11 @@ void PaintFigure(const FigureContext& ctx, TBitmap& bitmap, int width, int heigh
         SetFontPx(12, 6, 0, 0);
         SetTextColor(0);
         DevTextCells(48, noteTop, 6, 0, LeftOutNote(leftOut) + "（拡大で表示）"_sj);
+    }
+    if (!stateNote.empty()) {
+        SetFontPx(12, 6, 0, 0);
+        SetTextColor(0);
+        DevTextCells(48, stateTop, 6, 0, stateNote);
     }
     DrawRulers(width, height, ctx.ctrlHeld);  // 17.
 }

@@ -252,6 +252,50 @@ TEST_F(WindowFigure, SwitchesAreReadFromTheBoxes) {
     EXPECT_EQ(CurrentSelection.loadCase, 2);
 }
 
+// What the switches ask for is drawn, or the figure says why not: the
+// supports stay on the 荷重 tab (they went with the tab's change), 荷重 on
+// the 組合せ tab, where no load case is current, and Mz after an edit has
+// cleared the results each show a word instead of an empty figure.
+TEST_F(WindowFigure, EveryStateTheSwitchesAskForIsDrawnOrSaid) {
+    TFmMain& w = OpenPortal();
+    auto texts = [&] {
+        PoolRecording = true;
+        PoolClear();
+        PoolSelectPage(0);
+        w.Paint1Paint();
+        PoolRecording = false;
+        std::string all;
+        for (const std::string& run : TextRuns(Parse(0))) all += run + "\n";
+        return all;
+    };
+    const std::string fixed = "▲"_sj, noLoadCase = "荷重：荷重ケースを選ぶと表示"_sj,
+                      noResults = "計算結果がありません（計算実行で表示）"_sj;
+    ClickTab(TFmMain::kTabLoad);
+    ASSERT_TRUE(DisplaySwitches.Supports());
+    std::string shown = texts();
+    EXPECT_NE(shown.find(fixed), std::string::npos) << "no support glyph on the load tab";
+    ClickTab(TFmMain::kTabKumi);
+    if (!w.fgKajyu->Checked()) ClickButton(U("荷 重"_sj));
+    shown = texts();
+    EXPECT_NE(shown.find(noLoadCase), std::string::npos) << U(shown);
+    EXPECT_NE(shown.find(fixed), std::string::npos) << "no support glyph on the combination tab";
+    ClickButton(U("計算実行"_sj));
+    ProcessMessages();
+    ASSERT_GT(ResultData->memberCount, 0);
+    EXPECT_EQ(texts().find(noResults), std::string::npos);
+    // An edit clears the results; Mz chosen then has nothing to draw.
+    ClickTab(TFmMain::kTabLoad);
+    Type(kSgLoad2, 4, 1, "-35");
+    ASSERT_EQ(ResultData->memberCount, 0);
+    ClickButton("Mz");
+    ASSERT_TRUE(DisplaySwitches.ForceM());
+    shown = texts();
+    EXPECT_NE(shown.find(noResults), std::string::npos) << U(shown);
+    EXPECT_NE(shown.find(fixed), std::string::npos);
+    w.Paint1Paint();  // a picture for a person
+    Grab().save(QString::fromStdString((dir / "figure_no_results.png").string()));
+}
+
 TEST_F(WindowFigure, EditedLoadIsShownAtOnce) {
     TFmMain& w = OpenPortal();
     ClickTab(TFmMain::kTabLoad);
