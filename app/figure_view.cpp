@@ -19,6 +19,7 @@
 #include "report/annotation.h"
 #include "report/figure_labels.h"
 #include "report/page_pool.h"
+#include "report/report_results.h"
 #include "report/text_draw.h"
 
 DisplaySwitchState DisplaySwitches = ReadDisplaySwitches(FigureSwitchBoxes{});
@@ -354,6 +355,17 @@ std::string FigureStateNote(const FigureContext& ctx, const FrameModel& model) {
     return note;
 }
 
+// The soil's share of the load beside the reactions of a case on
+// distributed springs ("" otherwise), as the report's balance gives it.
+std::string SoilShareNote(const FigureContext& ctx, const FrameModel& model) {
+    ShownResults shown;
+    if (!ctx.switches.Reactions() || !FindShownResults(ctx, model, shown)) return std::string();
+    const ReactionBalance b = BlockReactionBalance(*shown.r, model, shown.index);
+    if (!b.onSprings) return std::string();
+    return FormatStr("分布バネ(地盤)の負担  水平 %.3f  鉛直 %.3f kN"_sj.c_str(), b.soilX + 0.0,
+                     b.soilY + 0.0);
+}
+
 // The bands of the caption and of the note on values left out, kept free
 // before any label is placed: both are drawn last, and a value under them
 // was overprinted (the note's place is kept whether or not a value is left
@@ -418,11 +430,17 @@ void PaintFigure(const FigureContext& ctx, TBitmap& bitmap, int width, int heigh
     const int noteTop = ReserveCaptionAndNote(ctx, model);
     // What the switches ask for that the figure cannot show, on the line
     // below the note.
-    const std::string stateNote = FigureStateNote(ctx, model);
+    // Then, with the reactions of a case on distributed springs, the soil's
+    // share: the reactions alone do not add up to the loads.
+    std::vector<std::string> stateLines;
+    if (std::string note = FigureStateNote(ctx, model); !note.empty()) stateLines.push_back(note);
+    if (std::string soil = SoilShareNote(ctx, model); !soil.empty()) stateLines.push_back(soil);
     const int stateTop = noteTop + 16;
-    if (!stateNote.empty())
-        AddDevObstacleBox(44, stateTop - 2, 48 + 6.0 * static_cast<double>(stateNote.size()) + 4,
-                          stateTop + 14);
+    for (std::size_t k = 0; k < stateLines.size(); ++k) {
+        const int top = stateTop + 16 * static_cast<int>(k);
+        AddDevObstacleBox(44, top - 2, 48 + 6.0 * static_cast<double>(stateLines[k].size()) + 4,
+                          top + 14);
+    }
     CaptionBottom = 0;
     if (sw.Section()) DrawMemberBands(model);                    // 2.
     if (sw.Supports()) DrawSpringMembers(model, ctx.selection);  // 3.
@@ -480,10 +498,10 @@ void PaintFigure(const FigureContext& ctx, TBitmap& bitmap, int width, int heigh
         SetTextColor(0);
         DevTextCells(48, noteTop, 6, 0, LeftOutNote(leftOut) + "（拡大で表示）"_sj);
     }
-    if (!stateNote.empty()) {
+    for (std::size_t k = 0; k < stateLines.size(); ++k) {
         SetFontPx(12, 6, 0, 0);
         SetTextColor(0);
-        DevTextCells(48, stateTop, 6, 0, stateNote);
+        DevTextCells(48, stateTop + 16 * static_cast<int>(k), 6, 0, stateLines[k]);
     }
     DrawRulers(width, height, ctx.ctrlHeld);  // 17.
 }

@@ -261,51 +261,20 @@ double PrintDisplacementTable(double y, const FrameResults& results, const Frame
 
 namespace {
 
-// The loads of a result block (a load case, or a combination's cases with
-// their factors), summed in global X and Y (kN), and whether any of those
-// cases stands on distributed springs.
-struct BlockLoads {
-    double x = 0, y = 0;
-    bool onSprings = false;
-};
-
-BlockLoads LoadsOfBlock(const FrameResults& results, const FrameModel& model, int block) {
-    BlockLoads sum;
-    auto add = [&](int caseNo, double weight) {
-        const int c = FindLoadCaseIndex(model, caseNo);
-        if (c <= 0) return;
-        const LoadCase& lc = model.loadCases[c];
-        sum.x += weight * (static_cast<double>(lc.sumHorizPos) - lc.sumHorizNeg);
-        sum.y += weight * (static_cast<double>(lc.sumVertPos) - lc.sumVertNeg);
-        if (lc.baneCaseNo != 0) sum.onSprings = true;
-    };
-    const int k = block - results.caseCount - 1;
-    if (k >= 1 && k <= CheckedCount(model.combinationCount, kMaxCombinations)) {
-        const KumiCase& kc = model.combinations[k];
-        for (int e = 1; e <= CheckedCount(kc.count, kMaxCombinationEntries); ++e)
-            add(kc.entries[e].loadCaseNo,
-                static_cast<double>(kc.entries[e].factor) * static_cast<double>(kc.factor));
-    } else if (block >= 1 && block <= results.caseCount) {
-        add(results.block[block].caseNo, 1.0);
-    }
-    return sum;
-}
-
 // Under a frame on distributed springs the soil takes part of the load, and
 // the support reactions alone do not add up to the loads: the page shows
 // the loads, the reactions and the soil's share, so that it balances
 // (loads + reactions + soil = 0; the soil's share is what the supports
 // leave, as the frame is in equilibrium).
-double PrintSoilShare(double y, const BlockLoads& loads, double rx, double ry) {
-    const double soilX = -(loads.x + rx), soilY = -(loads.y + ry);
+double PrintSoilShare(double y, const ReactionBalance& b) {
     auto line = [](const std::string& what, double x, double v) {
         return "+F2-|" + what +
                FormatStr("  水平 = %12.3f   鉛直 = %12.3f"_sj.c_str(), x + 0.0, v + 0.0);
     };
     const std::vector<std::string> lines{"+F2-| ", "+F2-|　　　・反力の釣り合い (kN)"_sj,
-                                         line("　　　　Σ(荷重)            "_sj, loads.x, loads.y),
-                                         line("　　　　Σ(支点反力)        "_sj, rx, ry),
-                                         line("　　　　分布バネ(地盤)の負担"_sj, soilX, soilY)};
+                                         line("　　　　Σ(荷重)            "_sj, b.loadX, b.loadY),
+                                         line("　　　　Σ(支点反力)        "_sj, b.reactX, b.reactY),
+                                         line("　　　　分布バネ(地盤)の負担"_sj, b.soilX, b.soilY)};
     if (!PageHasRoom(y, 5.76 * static_cast<double>(lines.size()))) {
         NewReportPage();
         y = 0;
@@ -334,18 +303,40 @@ double PrintReactionTable(double y, const FrameResults& results, const FrameMode
         PutNumber(row.ry);
         PutNumber(row.rm);
     });
-    const BlockLoads loads = LoadsOfBlock(results, model, block);
-    if (loads.onSprings) {
-        double rx = 0, ry = 0;
-        // The sums of the values as printed, so that the page adds up.
-        const auto printed = [](float v) {
-            return std::round(static_cast<double>(v) * 1000) / 1000;
-        };
-        for (int r = 1; r <= n; ++r) {
-            rx += printed(rc.reactions[r].rx);
-            ry += printed(rc.reactions[r].ry);
-        }
-        y = PrintSoilShare(y, loads, rx, ry);
-    }
+    const ReactionBalance balance = BlockReactionBalance(results, model, block);
+    if (balance.onSprings) y = PrintSoilShare(y, balance);
     return ReportWholeMm(y);
+}
+
+ReactionBalance BlockReactionBalance(const FrameResults& results, const FrameModel& model,
+                                     int block) {
+    ReactionBalance b;
+    if (block < 1 || block >= kResultCaseSlots) return b;
+    auto add = [&](int caseNo, double weight) {
+        const int c = FindLoadCaseIndex(model, caseNo);
+        if (c <= 0) return;
+        const LoadCase& lc = model.loadCases[c];
+        b.loadX += weight * (static_cast<double>(lc.sumHorizPos) - lc.sumHorizNeg);
+        b.loadY += weight * (static_cast<double>(lc.sumVertPos) - lc.sumVertNeg);
+        if (lc.baneCaseNo != 0) b.onSprings = true;
+    };
+    const int k = block - results.caseCount - 1;
+    if (k >= 1 && k <= CheckedCount(model.combinationCount, kMaxCombinations)) {
+        const KumiCase& kc = model.combinations[k];
+        for (int e = 1; e <= CheckedCount(kc.count, kMaxCombinationEntries); ++e)
+            add(kc.entries[e].loadCaseNo,
+                static_cast<double>(kc.entries[e].factor) * static_cast<double>(kc.factor));
+    } else if (block <= results.caseCount) {
+        add(results.block[block].caseNo, 1.0);
+    }
+    // The sums of the values as printed, so that the page adds up.
+    const auto printed = [](float v) { return std::round(static_cast<double>(v) * 1000) / 1000; };
+    const ResultCase& rc = results.block[block];
+    for (int r = 1; r <= CheckedCount(rc.reactionCount, kReactionRowSlots - 1); ++r) {
+        b.reactX += printed(rc.reactions[r].rx);
+        b.reactY += printed(rc.reactions[r].ry);
+    }
+    b.soilX = -(b.loadX + b.reactX);
+    b.soilY = -(b.loadY + b.reactY);
+    return b;
 }

@@ -795,3 +795,36 @@ TEST(FigureValues, NoValueStandsOverTheCaptionOrTheNote) {
     }
     EXPECT_GE(notes, 1) << "no row crowded enough to leave a value out";
 }
+
+// The reactions of a frame on distributed springs do not add up to its
+// loads: the figure says what the soil takes. A 10 m beam on the soil
+// (kv 5000 kN/m2), held only along x at node 1, under 10 kN/m down and
+// 5 kN along x at node 2: by statics the soil takes all 100 kN and nothing
+// along x. The portal on its supports alone says nothing of the kind.
+TEST(FigureValues, ReactionsOnTheSoilSayTheSoilsShare) {
+    ModelBuilder soil;
+    soil.Node(1, 0, 0).Node(2, 10, 0).Material(1, 2.05e8).Section(1, 0.01, 0.0002);
+    soil.Member(1, 1, 2).Support(1, 1, kSupportRollerX);
+    soil.Load(1, kLoadDistY, 1, -10, -10).NodalLoad(1, 2, 5, 0);
+    soil.model().loadCases[1].baneCaseNo = 1;
+    soil.Spring(1, 1, 5000, 0);
+    PrepareMemberLoads(soil.model());
+    std::unique_ptr<FrameModel> portal = LoadPortal();
+    FigureSwitchBoxes react;
+    react.reactions = true;
+    for (FrameModel* model : {&soil.model(), portal.get()}) {
+        const FrameResults& r = Solve(*model);
+        const std::vector<std::string> runs = PaintRuns(*model, r, 1, 0, react);
+        const auto at = std::find(runs.begin(), runs.end(), "分布バネ(地盤)の負担"_sj);
+        if (model == portal.get()) {
+            EXPECT_TRUE(at == runs.end());
+            continue;
+        }
+        ASSERT_TRUE(at != runs.end());
+        ASSERT_GE(runs.end() - at, 5);
+        EXPECT_EQ(at[1], "水平"_sj);
+        EXPECT_EQ(at[2], "0.000");
+        EXPECT_EQ(at[3], "鉛直"_sj);
+        EXPECT_EQ(at[4], "100.000");
+    }
+}
