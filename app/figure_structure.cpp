@@ -60,15 +60,20 @@ void SetFigureTextSize(double& heightMm, double& widthMm, double& worldHeight, d
 // Rulers
 
 double RulerStep(double limit, const char** format) {
-    static const double steps[] = {0.001, 0.002, 0.005, 0.01, 0.02, 0.05, 0.1,
-                                   0.2,   0.5,   1,     2,    5,    10};
-    static const char* const formats[] = {"%.3f", "%.3f", "%.3f",  "%.2f",  "%.2f",  "%.2f", "%.1f",
-                                          "%.1f", "%.1f", "%.0fm", "%.0fm", "%.0fm", "%.0fm"};
-    int chosen = 0;
-    for (int k = 0; k < 13; ++k)
-        if (steps[k] < limit) chosen = k;
-    if (format) *format = formats[chosen];
-    return steps[chosen];
+    // 1, 2 and 5 times the powers of ten from 1 mm on: a frame of some
+    // hundred metres needs steps beyond 10 m, or its labels run together
+    // into one black band.
+    static const double kFactors[] = {1, 2, 5};
+    double chosen = 0.001;
+    for (int e = -3; e <= 8; ++e)
+        for (double f : kFactors) {
+            // Divided for negative powers, so that 0.001 is the double 0.001.
+            const double step = e < 0 ? f / std::pow(10.0, -e) : f * std::pow(10.0, e);
+            if (step < limit) chosen = step;
+        }
+    if (format)
+        *format = chosen < 0.01 ? "%.3f" : chosen < 0.1 ? "%.2f" : chosen < 1 ? "%.1f" : "%.0fm";
+    return chosen;
 }
 
 int RulerMinorTicks(double step) {
@@ -112,7 +117,7 @@ void RulerText(int x, int y, const std::string& text) {
 }  // namespace
 
 // Width of the left ruler band, pixels.
-constexpr int kLeftBandWidth = 43;
+constexpr int kLeftBandWidth = kRulerLeftBand;
 
 void DrawRulers(int width, int height, bool originFlag) {
     TCanvas* c = G_GetCanvas();
@@ -124,7 +129,17 @@ void DrawRulers(int width, int height, bool originFlag) {
     const double limit = 2 * RulerTextWidth("-999.123") * onePx;
     // 2.-3. Step, label format and minor ticks.
     const char* format = "%.3f";
-    const double step = RulerStep(limit, &format);
+    double step = RulerStep(limit, &format);
+    // Far from the origin the labels grow ("-1600m"): the step grows until
+    // the longest label of the view keeps two characters clear of the next.
+    const double ends[] = {DevToWorldX(0), DevToWorldX(width), DevToWorldY(0), DevToWorldY(height)};
+    for (int k = 0; k < 40 && std::isfinite(step); ++k) {
+        int longest = 0;
+        for (double e : ends)
+            longest = std::max(longest, RulerTextWidth(FormatStr(format, Round0(e / step) * step)));
+        if (step / onePx >= longest + 2 * kRulerCharPx) break;
+        step = RulerStep(step * 2.6, &format);
+    }
     const int n = RulerMinorTicks(step);
     // 4. Bottom band.
     PoolSetBrushStyle(c, bsSolid);
@@ -286,7 +301,7 @@ void DrawSupportSymbols(const FrameModel& model, int supportCaseIndex, double te
         SetPlainFontMm(textHeight, 0);
         // The glyphs are marks of the figure: values keep off them.
         auto below = [&](const std::string& glyph, double d) {
-            G_FixedFigureLabel(TextAnchor::TC, x, y - (gap + d) * mm, glyph);
+            G_FixedFigureLabel(TextAnchor::TC, x, y - (gap + d) * mm, glyph, true);
         };
         switch (en.code) {
             case 0:
@@ -301,8 +316,8 @@ void DrawSupportSymbols(const FrameModel& model, int supportCaseIndex, double te
             case 3: {
                 const double side = x >= 0.001 ? 1.0 : -1.0;
                 SetPlainFontMm(textHeight, side > 0 ? 90 : -90);
-                G_FixedFigureLabel(TextAnchor::TC, x + side * (gap + 0.6) * mm, y, "△"_sj);
-                G_FixedFigureLabel(TextAnchor::TC, x + side * (gap + 0.9) * mm, y, "＿"_sj);
+                G_FixedFigureLabel(TextAnchor::TC, x + side * (gap + 0.6) * mm, y, "△"_sj, true);
+                G_FixedFigureLabel(TextAnchor::TC, x + side * (gap + 0.9) * mm, y, "＿"_sj, true);
                 break;
             }
             case 4:

@@ -20,6 +20,8 @@ int RulerMinorTicks(double step);
 // Bottom and left scale rulers of a paint box of width x height pixels on
 // the current canvas. originFlag: measure from 80 px in from the lower
 // left corner instead of world 0.
+// The rulers' bands (pixels) over the figure's left and bottom edges.
+constexpr int kRulerLeftBand = 43, kRulerBottomBand = 20;
 void DrawRulers(int width, int height, bool originFlag);
 
 void DrawMemberBand(const FrameModel& model, int index);

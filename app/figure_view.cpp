@@ -19,6 +19,7 @@
 #include "report/annotation.h"
 #include "report/figure_labels.h"
 #include "report/page_pool.h"
+#include "report/report_results.h"
 #include "report/text_draw.h"
 
 DisplaySwitchState DisplaySwitches = ReadDisplaySwitches(FigureSwitchBoxes{});
@@ -214,13 +215,18 @@ int CaptionBottom = 0;
 // The caption in its font's own widths, never narrowed: the kind, then
 // the case's number and name in red. A name too long for the line takes a
 // smaller font, and then a second line. The name is the user's text and is
-// drawn as typed ("~$#%.%" stays so).
-void DrawCaption(const std::string& kind, const std::string& number, const std::string& name) {
+// drawn as typed ("~$#%.%" stays so). With `draw` false it only works out
+// where the caption will stand: its right end (pixels) and CaptionBottom.
+int DrawCaption(const std::string& kind, const std::string& number, const std::string& name,
+                bool draw = true) {
     TCanvas* c = G_GetCanvas();
-    if (!c) return;
+    if (!c) return 0;
     // Each character at the font's own advance (a character at a time, as
     // the recording takes texts), every byte as it is.
+    int rightEnd = 0;
     auto text = [&](int x, int y, const std::string& t) {
+        rightEnd = std::max(rightEnd, x + c->TextWidth(t));
+        if (!draw) return;
         for (std::size_t k = 0; k < t.size();) {
             const std::size_t n =
                 IsLeadByte(static_cast<unsigned char>(t[k])) && k + 1 < t.size() ? 2 : 1;
@@ -238,9 +244,9 @@ void DrawCaption(const std::string& kind, const std::string& number, const std::
     };
     if (!fits(16)) size = 12;
     const bool oneLine = fits(size);
-    SetTextColor(0);
+    if (draw) SetTextColor(0);
     text(x0, 4, kind);
-    SetTextColor(0xFF0000);
+    if (draw) SetTextColor(0xFF0000);
     int x = std::max(x0 + c->TextWidth(kind) + size / 2, nameX);
     int y = 4;
     if (!oneLine) {
@@ -252,6 +258,7 @@ void DrawCaption(const std::string& kind, const std::string& number, const std::
         text(x, y, number + name);
     }
     CaptionBottom = y + size;
+    return rightEnd;
 }
 
 // The case whose results the figure shows, with the diagrams' scale (q)
@@ -289,6 +296,11 @@ void AddResultObstacles(const FigureContext& ctx, const FrameModel& model) {
     if (sw.Displacement()) AddDisplacementObstacles(*r, index, q);
 }
 
+int DrawShownCaption(const ShownResults& shown, bool draw) {
+    return DrawCaption(shown.combination ? "組合わせｹｰｽ"_sj : "　荷重ｹｰｽ　"_sj,
+                       FormatStr("%d："_sj.c_str(), shown.number), shown.name, draw);
+}
+
 void DrawResults(const FigureContext& ctx, const FrameModel& model) {
     ShownResults shown;
     if (!FindShownResults(ctx, model, shown)) return;
@@ -296,8 +308,6 @@ void DrawResults(const FigureContext& ctx, const FrameModel& model) {
     const int index = shown.index, t = shown.t;
     const double q = shown.q;
     const bool combination = shown.combination;
-    const int number = shown.number;
-    const std::string& name = shown.name;
     const std::uint32_t colour = combination ? 0x800000 : 0xFF0000;
     const DisplaySwitchState& sw = ctx.switches;
     G_SetLineWidth(1);
@@ -317,8 +327,62 @@ void DrawResults(const FigureContext& ctx, const FrameModel& model) {
         DrawReactions(*r, model, index);
     }
     // 16. Caption.
-    DrawCaption(combination ? "組合わせｹｰｽ"_sj : "　荷重ｹｰｽ　"_sj,
-                FormatStr("%d："_sj.c_str(), number), name);
+    DrawShownCaption(shown, true);
+}
+
+// A device rectangle (pixels) that no label may cover, not even one that
+// finds no free place: it is out of the figure's view.
+void AddDevObstacleBox(double x0, double y0, double x1, double y1) {
+    KeepFigureLabelsOff(x0, y0, x1, y1);
+}
+
+// What the figure cannot show with the switches as they are, and why (""
+// when it shows all they ask for): without a word the user took an empty
+// figure for a frame without loads or forces.
+std::string FigureStateNote(const FigureContext& ctx, const FrameModel& model) {
+    const DisplaySwitchState& sw = ctx.switches;
+    std::string note;
+    if (sw.Loads() && ctx.selection.loadCase == 0) note = "荷重：荷重ケースを選ぶと表示"_sj;
+    if (sw.ForceM() || sw.ForceS() || sw.ForceN() || sw.Displacement() || sw.Reactions()) {
+        ShownResults shown;
+        std::string why;
+        if (!ctx.results || ctx.results->memberCount <= 0)
+            why = "計算結果がありません（計算実行で表示）"_sj;
+        else if (!FindShownResults(ctx, model, shown))
+            why = "結果：荷重ケースか組合せを選ぶと表示"_sj;
+        if (!why.empty()) note += (note.empty() ? "" : "　"_sj) + why;
+    }
+    return note;
+}
+
+// The soil's share of the load beside the reactions of a case on
+// distributed springs ("" otherwise), as the report's balance gives it.
+std::string SoilShareNote(const FigureContext& ctx, const FrameModel& model) {
+    ShownResults shown;
+    if (!ctx.switches.Reactions() || !FindShownResults(ctx, model, shown)) return std::string();
+    const ReactionBalance b = BlockReactionBalance(*shown.r, model, shown.index);
+    if (!b.onSprings) return std::string();
+    return FormatStr("分布バネ(地盤)の負担  水平 %.3f  鉛直 %.3f kN"_sj.c_str(), b.soilX + 0.0,
+                     b.soilY + 0.0);
+}
+
+// The bands of the caption and of the note on values left out, kept free
+// before any label is placed: both are drawn last, and a value under them
+// was overprinted (the note's place is kept whether or not a value is left
+// out, as the count is known only once all are placed). Returns the note's
+// top, pixels.
+int ReserveCaptionAndNote(const FigureContext& ctx, const FrameModel& model) {
+    CaptionBottom = 0;
+    ShownResults shown;
+    if (FindShownResults(ctx, model, shown)) {
+        const int right = DrawShownCaption(shown, false);
+        AddDevObstacleBox(44, 0, right + 4, CaptionBottom + 2);
+    }
+    const int noteTop = std::max(24, CaptionBottom + 4);
+    const std::string widest = LeftOutNote(99999) + "（拡大で表示）"_sj;
+    AddDevObstacleBox(44, noteTop - 2, 48 + 6.0 * static_cast<double>(widest.size()) + 4,
+                      noteTop + 14);
+    return noteTop;
 }
 
 }  // namespace
@@ -359,8 +423,25 @@ void PaintFigure(const FigureContext& ctx, TBitmap& bitmap, int width, int heigh
     // drawn, and no label drawn after them stands across them or over
     // another label; those that find no free place show again when the
     // view is zoomed in.
-    CaptionBottom = 0;
     BeginFigureLabels();
+    // Labels stand wholly in the part clear of the rulers, the caption and
+    // the note, or not at all.
+    KeepFigureLabelsWithin(kRulerLeftBand, 0, width, height - kRulerBottomBand);
+    const int noteTop = ReserveCaptionAndNote(ctx, model);
+    // What the switches ask for that the figure cannot show, on the line
+    // below the note.
+    // Then, with the reactions of a case on distributed springs, the soil's
+    // share: the reactions alone do not add up to the loads.
+    std::vector<std::string> stateLines;
+    if (std::string note = FigureStateNote(ctx, model); !note.empty()) stateLines.push_back(note);
+    if (std::string soil = SoilShareNote(ctx, model); !soil.empty()) stateLines.push_back(soil);
+    const int stateTop = noteTop + 16;
+    for (std::size_t k = 0; k < stateLines.size(); ++k) {
+        const int top = stateTop + 16 * static_cast<int>(k);
+        AddDevObstacleBox(44, top - 2, 48 + 6.0 * static_cast<double>(stateLines[k].size()) + 4,
+                          top + 14);
+    }
+    CaptionBottom = 0;
     if (sw.Section()) DrawMemberBands(model);                    // 2.
     if (sw.Supports()) DrawSpringMembers(model, ctx.selection);  // 3.
     DrawSelection(model, ctx.selection);                         // 4.
@@ -415,8 +496,12 @@ void PaintFigure(const FigureContext& ctx, TBitmap& bitmap, int width, int heigh
     if (leftOut > 0) {
         SetFontPx(12, 6, 0, 0);
         SetTextColor(0);
-        DevTextCells(48, std::max(24, CaptionBottom + 4), 6, 0,
-                     LeftOutNote(leftOut) + "（拡大で表示）"_sj);
+        DevTextCells(48, noteTop, 6, 0, LeftOutNote(leftOut) + "（拡大で表示）"_sj);
+    }
+    for (std::size_t k = 0; k < stateLines.size(); ++k) {
+        SetFontPx(12, 6, 0, 0);
+        SetTextColor(0);
+        DevTextCells(48, stateTop + 16 * static_cast<int>(k), 6, 0, stateLines[k]);
     }
     DrawRulers(width, height, ctx.ctrlHeld);  // 17.
 }

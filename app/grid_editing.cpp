@@ -43,6 +43,25 @@ void SetRowQuietly(TStringGrid& g, int row) {
 
 }  // namespace
 
+namespace {
+
+// The support and spring cases a combination's load cases stand on (the
+// last of its cases that names one), for the figure; no load case.
+void SelectCombinationCases(const FrameModel& model, SelectionState& sel) {
+    sel.loadCase = sel.supportCase = sel.springCase = 0;
+    const int ci = FindCombinationIndex(model, sel.combination);
+    if (ci <= 0) return;
+    const KumiCase& c = model.combinations[ci];
+    for (int e = 1; e <= CheckedCount(c.count, kMaxCombinationEntries); ++e) {
+        const int li = FindLoadCaseIndex(model, c.entries[e].loadCaseNo);
+        if (li <= 0) continue;
+        if (model.loadCases[li].suptCaseNo) sel.supportCase = model.loadCases[li].suptCaseNo;
+        if (model.loadCases[li].baneCaseNo) sel.springCase = model.loadCases[li].baneCaseNo;
+    }
+}
+
+}  // namespace
+
 void TFmMain::SetLoadHeaders(int code) {
     std::string h[6];
     if (code == 51) {
@@ -194,18 +213,7 @@ void TFmMain::StrGridClick(GridId id) {
             break;
         case kSgKumi1: {
             sel.combination = CellInt(g, kKeyColumn, row);
-            sel.loadCase = sel.supportCase = sel.springCase = 0;
-            if (const int ci = FindCombinationIndex(*FrameData, sel.combination); ci > 0) {
-                const KumiCase& c = FrameData->combinations[ci];
-                for (int e = 1; e <= CheckedCount(c.count, kMaxCombinationEntries); ++e) {
-                    const int li = FindLoadCaseIndex(*FrameData, c.entries[e].loadCaseNo);
-                    if (li <= 0) continue;
-                    if (FrameData->loadCases[li].suptCaseNo)
-                        sel.supportCase = FrameData->loadCases[li].suptCaseNo;
-                    if (FrameData->loadCases[li].baneCaseNo)
-                        sel.springCase = FrameData->loadCases[li].baneCaseNo;
-                }
-            }
+            SelectCombinationCases(*FrameData, sel);
             RefreshGrids();
             break;
         }
@@ -567,9 +575,16 @@ void TFmMain::TabShow(int tab) {
         case kTabLoad:
             PrepareMemberLoads(*FrameData);
             sel.loadCase = caseOfRow(Grid(kSgLoad1), FrameData->loadCaseCount);
+            // The supports and springs the case stands on, as a click on
+            // its row shows them: the glyphs went with the tab's change.
+            if (const int li = FindLoadCaseIndex(*FrameData, sel.loadCase); li > 0) {
+                sel.supportCase = FrameData->loadCases[li].suptCaseNo;
+                sel.springCase = FrameData->loadCases[li].baneCaseNo;
+            }
             break;
         case kTabKumi:
             sel.combination = caseOfRow(Grid(kSgKumi1), FrameData->combinationCount);
+            SelectCombinationCases(*FrameData, sel);
             break;
         default:
             break;

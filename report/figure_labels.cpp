@@ -1,6 +1,7 @@
 #include "report/figure_labels.h"
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cmath>
 #include <cstdint>
@@ -93,6 +94,12 @@ struct LabelState {
     int leftOut = 0;
     double leadingReach = 0;  // mm, LimitLeadingLookRound
     bool endsClear = false;   // KeepLabelEndsClear
+    // The part of the paper the reader sees (mm), when set: a label cut by
+    // its edge reads as another number ("4.091" for "-14.091").
+    bool viewSet = false;
+    double viewX0 = 0, viewY0 = 0, viewX1 = 0, viewY1 = 0;
+    // Bands out of the view inside it (mm, x0 x1 y0 y1).
+    std::vector<std::array<double, 4>> viewHoles;
     std::vector<PlacedLabel> placed;
     std::unordered_map<long long, std::vector<int>> cells;
     unsigned search = 0;
@@ -383,14 +390,62 @@ bool Covers(const LabelBox& box, BoxShape& shape) {
     });
 }
 
-// A place is free when it covers no placed label and no line runs through it.
+// True when the box lies wholly in the part of the figure the reader sees
+// (or no such part is set).
+bool InView(const LabelBox& box) {
+    const LabelState& state = Labels();
+    if (!state.viewSet) return true;
+    for (int k = 0; k < 4; ++k)
+        if (box.x[k] < state.viewX0 || box.x[k] > state.viewX1 || box.y[k] < state.viewY0 ||
+            box.y[k] > state.viewY1)
+            return false;
+    if (state.viewHoles.empty()) return true;
+    const BoxShape b = BoundsOf(box);
+    for (const auto& h : state.viewHoles)
+        if (b.x1 > h[0] && b.x0 < h[1] && b.y1 > h[2] && b.y0 < h[3]) return false;
+    return true;
+}
+
+// True when no part of the box can be seen: such a label is off the view,
+// not left out (the reader pans to it), and is not looked for a place.
+bool OutOfView(const LabelBox& box) {
+    const LabelState& state = Labels();
+    if (!state.viewSet) return false;
+    const BoxShape b = BoundsOf(box);
+    return b.x1 < state.viewX0 || b.x0 > state.viewX1 || b.y1 < state.viewY0 || b.y0 > state.viewY1;
+}
+
+// The paper move (mm) that brings the box wholly into view; false when it
+// is larger than the view.
+bool IntoView(const LabelBox& box, double& dx, double& dy) {
+    const LabelState& state = Labels();
+    dx = dy = 0;
+    if (!state.viewSet) return true;
+    const BoxShape b = BoundsOf(box);
+    if (b.x1 - b.x0 > state.viewX1 - state.viewX0 || b.y1 - b.y0 > state.viewY1 - state.viewY0)
+        return false;
+    if (b.x0 < state.viewX0) dx = state.viewX0 - b.x0;
+    if (b.x1 > state.viewX1) dx = state.viewX1 - b.x1;
+    if (b.y0 < state.viewY0) dy = state.viewY0 - b.y0;
+    if (b.y1 > state.viewY1) dy = state.viewY1 - b.y1;
+    // Below a band out of the view that it would stand in.
+    for (const auto& h : state.viewHoles)
+        if (b.x1 + dx > h[0] && b.x0 + dx < h[1] && b.y1 + dy > h[2] && b.y0 + dy < h[3])
+            dy = h[3] - b.y0;
+    return b.y1 + dy <= state.viewY1;
+}
+
+// A place is free when it lies wholly in view, covers no placed label and
+// no line runs through it.
 bool Free(const LabelBox& box) {
+    if (!InView(box)) return false;
     BoxShape shape = BoundsOf(box);
     return !Covers(box, shape) && !CrossedByLine(box, shape);
 }
 
 // A mark keeps its room from the labels; lines may pass by that room.
 bool FreeMark(const LabelBox& box) {
+    if (!InView(box)) return false;
     const LabelBox room = WithRoom(box);
     BoxShape roomShape = BoundsOf(room);
     return !Covers(room, roomShape) && !CrossedByLine(box, BoundsOf(box));
@@ -751,6 +806,26 @@ void BeginFigureLabels() {
     Labels().leftOut = 0;
     Labels().leadingReach = 0;
     Labels().endsClear = false;
+    Labels().viewSet = false;
+    Labels().viewHoles.clear();
+}
+
+void KeepFigureLabelsOff(double devX0, double devY0, double devX1, double devY1) {
+    LabelState& state = Labels();
+    if (!state.active) return;
+    state.viewHoles.push_back(
+        {std::min(DevToMmX(devX0), DevToMmX(devX1)), std::max(DevToMmX(devX0), DevToMmX(devX1)),
+         std::min(DevToMmY(devY0), DevToMmY(devY1)), std::max(DevToMmY(devY0), DevToMmY(devY1))});
+}
+
+void KeepFigureLabelsWithin(double devX0, double devY0, double devX1, double devY1) {
+    LabelState& state = Labels();
+    if (!state.active) return;
+    state.viewSet = true;
+    state.viewX0 = std::min(DevToMmX(devX0), DevToMmX(devX1));
+    state.viewX1 = std::max(DevToMmX(devX0), DevToMmX(devX1));
+    state.viewY0 = std::min(DevToMmY(devY0), DevToMmY(devY1));
+    state.viewY1 = std::max(DevToMmY(devY0), DevToMmY(devY1));
 }
 
 int EndFigureLabels() {
@@ -879,11 +954,17 @@ bool LabelBoxesOverlap(const LabelBox& a, const LabelBox& b) {
     return ShapesOverlap(a, ga, b, ShapeOf(b));
 }
 
-void G_FixedFigureLabel(TextAnchor anchor, double x, double y, const std::string& text) {
+void G_FixedFigureLabel(TextAnchor anchor, double x, double y, const std::string& text,
+                        bool drawing) {
     if (Labels().suppressed) return;
-    Draw(anchor, x, y, text);
-    if (!Labels().active) return;
+    if (!Labels().active) {
+        Draw(anchor, x, y, text);
+        return;
+    }
     const double x0 = WorldToMmX(x), y0 = WorldToMmY(y);
+    // A mark cut by the view's edge ("[40" of "[402]") is not drawn.
+    if (!drawing && !InView(FigureLabelBox(anchor, x0, y0, text))) return;
+    Draw(anchor, x, y, text);
     const LabelBox box = WithRoom(FigureLabelBox(anchor, x0, y0, text));
     if (IsEmpty(box)) return;
     PlacedLabel label{box, text, x0, y0};
@@ -903,6 +984,7 @@ bool G_FigureLabel(TextAnchor anchor, double x, double y, const std::string& tex
     if (SaidAlready(text, x0, y0)) return false;
     const LabelFrame frame = FrameOf(anchor, text);
     const LabelBox home = frame.At(x0, y0);
+    if (OutOfView(home)) return false;
     const double len = std::hypot(alongX, alongY);
     const double ux = len > 0 ? alongX / len : 0.0, uy = len > 0 ? alongY / len : 0.0;
     // The direction on the paper, for the order test.
@@ -936,8 +1018,11 @@ bool G_FigureLabel(TextAnchor anchor, double x, double y, const std::string& tex
         if (k > 0 && !open[0] && !open[1]) break;
     }
     if (rank == LabelRank::Attempt) return false;
+    // A label whose own place is cut by the view's edge is off the view
+    // where it finds no place in it: not drawn in part, not counted.
+    const bool homeInView = InView(home);
     if (rank == LabelRank::Lesser) {
-        ++state.leftOut;
+        if (homeInView) ++state.leftOut;
         return false;
     }
     // Then anywhere near its place, nearest first, up to six text heights
@@ -1016,10 +1101,19 @@ bool G_FigureLabel(TextAnchor anchor, double x, double y, const std::string& tex
             return true;
         }
     if (rank == LabelRank::Leading) {
-        ++state.leftOut;
+        if (homeInView) ++state.leftOut;
         return false;
     }
-    // No free place at all: it stands where it belongs, over what is there.
+    // No free place at all: it stands where it belongs, over what is there,
+    // moved wholly into the view where its place is cut by the edge.
+    if (!homeInView) {
+        double dx = 0, dy = 0;
+        if (!IntoView(home, dx, dy)) return false;
+        const double px = MmToWorldX(x0 + dx), py = MmToWorldY(y0 + dy);
+        Remember({frame.At(x0 + dx, y0 + dy), text, x0, y0});
+        Draw(anchor, x + (px - MmToWorldX(x0)), y + (py - MmToWorldY(y0)), text);
+        return true;
+    }
     Remember({home, text, x0, y0});
     Draw(anchor, x, y, text);
     return true;
@@ -1185,6 +1279,16 @@ int G_FigureLabelGroup(const std::vector<LabelLine>& lines,
         draw(s, true);
         return static_cast<int>(s);
     }
+    // The group's own place cut by the view's edge: off the view, neither
+    // drawn in part nor counted.
+    bool homeInView = true;
+    for (std::size_t n = 0; n < lines.size(); ++n) {
+        const LabelLine& l = lines[n];
+        const double dx = shifts.empty() ? 0.0 : shifts[0].first,
+                     dy = shifts.empty() ? 0.0 : shifts[0].second;
+        if (!InView(frames[n].At(WorldToMmX(l.x + dx), WorldToMmY(l.y + dy)))) homeInView = false;
+    }
+    if (!homeInView) return -1;
     if (rank == LabelRank::Lesser) {
         ++state.leftOut;
         return -1;

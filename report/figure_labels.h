@@ -26,6 +26,14 @@ void BeginFigureLabels();
 // (a label whose same text already stands at its place is not counted).
 int EndFigureLabels();
 bool FigureLabelsActive();
+// Inside a figure: the part of the device (pixels) the reader sees. A label
+// is placed wholly inside it or not at all (one cut at the edge reads as
+// another number); one whose own place is not wholly inside is off the
+// view, not counted as left out. Unset, labels may stand anywhere.
+void KeepFigureLabelsWithin(double devX0, double devY0, double devX1, double devY1);
+// Inside a figure: a part of the device (pixels) out of the view as well,
+// such as the band of a caption drawn over the figure.
+void KeepFigureLabelsOff(double devX0, double devY0, double devX1, double devY1);
 // Labels left out so far in the current figure.
 int FigureLabelsLeftOut();
 // The figure's note on values left out ("" when none): the user must be
@@ -71,7 +79,10 @@ bool G_FigureLabel(TextAnchor anchor, double x, double y, const std::string& tex
 // figure) keeps the labels drawn after it clear of it: for the figure's
 // own marks such as node numbers, which never move and never make a value
 // move past them.
-void G_FixedFigureLabel(TextAnchor anchor, double x, double y, const std::string& text);
+// A mark cut by the view's edge is not drawn, as a value is not, unless it
+// is a drawing (`drawing`, a support glyph), which may be seen in part.
+void G_FixedFigureLabel(TextAnchor anchor, double x, double y, const std::string& text,
+                        bool drawing = false);
 
 // A line of the figure (world) that no label placed after it may cross: a
 // member, a rigid zone, a load's arrow. Outside a figure it is not kept.

@@ -14,6 +14,7 @@
 #include "platform/string_list.h"
 #include "platform/sysutils.h"
 #include "rccheck/rc_records.h"
+#include "report/figure_labels.h"
 #include "report/graphics.h"
 #include "report/page_pool.h"
 #include "report/report_input.h"
@@ -133,6 +134,14 @@ void FitReportExtents(double x1, double top, double x2, double bottom) {
     const ReportExtentsData& e = ReportExtents;
     // Paper y runs down, world y up: the paper's bottom edge takes minY.
     G_FitWindow(x1, bottom, x2, top, e.minX, e.minY, e.maxX, e.maxY);
+}
+
+void KeepFigureNoteLineFree(double x, double y) {
+    // The widest note, in the body font (half-width cells of half its height).
+    const std::string widest = LeftOutNote(99999) + "（値は表に記載）"_sj;
+    const double right = x + 0.5 * kBaseTextHeight * static_cast<double>(widest.size());
+    AddFigureObstacleBox(MmToWorldX(x - 1), MmToWorldY(y - 0.5), MmToWorldX(right + 1),
+                         MmToWorldY(y + kBaseTextHeight + 0.5));
 }
 
 // --- Template helpers ---

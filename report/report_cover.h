@@ -75,6 +75,15 @@ void ComputeReportExtents(const FrameModel& model);
 // Fits ReportExtents into the paper box (x1, top) - (x2, bottom), mm, with
 // world y pointing up and the aspect kept.
 void FitReportExtents(double x1, double top, double x2, double bottom);
+// Inside a figure being drawn (between BeginFigureLabels and
+// EndFigureLabels, its window current): keeps the line where the figure's
+// note on values left out will be printed (paper mm, its top-left corner)
+// free of the figure's labels. The note is printed after the figure, once
+// the count is known, and a value placed there was overprinted by it.
+void KeepFigureNoteLineFree(double x, double y);
+// Where a figure's note stands: kNoteX mm from the page's left, kNoteDown mm
+// below the top of the figure's title line.
+constexpr double kNoteX = 100, kNoteDown = 5;
 
 // --- Helpers shared by the chapters ---
 

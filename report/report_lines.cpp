@@ -316,9 +316,11 @@ double FieldDy(const FieldRecord& f) {
 }
 
 // Where a value of field f may stand (mm from the line's x) and how many
-// characters of width w that is: between the rules of its cell with half a
-// character clear of each, a value over a rule reading as another number;
-// outside a cell, its mask.
+// characters of width w that is: between the rules of its cell with a whole
+// character clear of each, a value over a rule reading as another number
+// (with half a character, a printed nine-character value in a cell of ten
+// seemed to touch both rules: the glyphs reach beyond their cells); outside
+// a cell, its mask.
 struct FieldSpan {
     double left = 0, right = 0;
     int chars = 0;
@@ -327,8 +329,8 @@ struct FieldSpan {
 FieldSpan SpanOf(const FieldRecord& f, double w) {
     FieldSpan s;
     if (f.ruled) {
-        s.left = f.cellX + 0.5 * w;
-        s.right = f.cellX + f.fieldWidth - 0.5 * w;
+        s.left = f.cellX + w;
+        s.right = f.cellX + f.fieldWidth - w;
     } else {
         s.left = f.cellX;
         s.right = f.cellX + f.fieldWidth;

@@ -84,7 +84,7 @@ void RegisterField(double lineX, double lineY, double maskX, double dy, int widt
 
 // Fillers; n below 0 takes the next positional field. useFieldFont non-zero
 // draws in the font stored with the field. A number too wide for its mask
-// moves into the free room of its cell, never closer than half a character
+// moves into the free room of its cell, never closer than a whole character
 // to the cell's rules; too wide for that room it first loses decimals, then
 // prints as '*' characters (FitDecimals).
 void PutFieldNumber(int n, double value, int useFieldFont);
@@ -97,7 +97,7 @@ void FillNamedFieldText(const std::string& name, const std::string& text, int us
 // The index of the first named field called `name`, or -1.
 int NamedFieldIndex(const std::string& name);
 // The characters, in the current font, that a value of field n may take:
-// the room between its cell's rules less half a character at each, or its
+// the room between its cell's rules less a character at each, or its
 // mask (with the name of a named field) outside a cell. 0 for no field.
 int FieldRoom(int n);
 // The one rule by which a number (or a text built of numbers, such as

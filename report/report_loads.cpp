@@ -339,9 +339,10 @@ double PrintLoadCase(double y, FrameModel& model, int c, bool first) {
     const std::shared_ptr<const FrameModel> figureModel = ReportFigureModel(model);
     const auto leftOut = std::make_shared<int>(0);
     const ReportExtentsData extents = ReportExtents;
-    G_DrawDeferrable([figureModel, c, maxLoad, leftOut, extents] {
+    G_DrawDeferrable([figureModel, c, maxLoad, leftOut, extents, y] {
         // The load values of one figure keep clear of each other.
         BeginFigureLabels();
+        KeepFigureNoteLineFree(kNoteX, y + kNoteDown);
         DrawReportLoadFigure(*figureModel, c, maxLoad);
         *leftOut = EndFigureLabels();
         DrawExtentDimensions(extents);
@@ -351,7 +352,8 @@ double PrintLoadCase(double y, FrameModel& model, int c, bool first) {
     G_SetLineColor(0);
     SetFontMm(kBaseTextHeight, 0, 0, 1);
     G_DrawDeferrable([leftOut, y] {
-        if (*leftOut > 0) PrintTextLine(100, y + 5, LeftOutNote(*leftOut) + "（値は表に記載）"_sj);
+        if (*leftOut > 0)
+            PrintTextLine(kNoteX, y + kNoteDown, LeftOutNote(*leftOut) + "（値は表に記載）"_sj);
     });
     y += 90;
     // 4. Load tables.

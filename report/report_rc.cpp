@@ -52,14 +52,14 @@ struct RcRow {
 void PutNum(int field, double v) { PutFieldNumber(field, v, 0); }
 
 // A point cell's text in the current font, or, when it would reach the
-// rules (「D22×12.50」), in a font narrowed until it keeps half
-// a cell clear of each rule: a value drawn over a rule reads as a
-// different number.
+// rules (「D22×12.50」), in a font narrowed until it keeps a whole
+// cell clear of each rule, as the numbers of the tables do: a value drawn
+// over a rule reads as a different number.
 void PutTxt(int field, const std::string& t) {
     const FontState saved = GetFontState();
     const double w = saved.width;
     if (field >= 0 && field < FieldTable.positionalCount && !t.empty() && w > 0) {
-        const double room = FieldTable.fields[field].fieldWidth - w;
+        const double room = FieldTable.fields[field].fieldWidth - 2 * w;
         const double needed = static_cast<double>(t.size()) * w;
         if (needed > room && room > 0)
             SetFontMm(saved.height, room / static_cast<double>(t.size()), saved.angle, saved.style);

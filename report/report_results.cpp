@@ -231,9 +231,10 @@ double PrintForceDiagrams(double y, const FrameResults& results, const FrameMode
         const std::shared_ptr<const FrameModel> figureModel = ReportFigureModel(model);
         const auto leftOut = std::make_shared<int>(0);
         const FrameResults* drawn = &results;
-        G_DrawDeferrable([drawn, figureModel, block, q, leftOut] {
+        G_DrawDeferrable([drawn, figureModel, block, q, leftOut, y] {
             // The values of one diagram keep clear of each other.
             BeginFigureLabels();
+            KeepFigureNoteLineFree(kNoteX, y + kNoteDown);
             DrawReportDiagram(*drawn, *figureModel, block, static_cast<ReportDiagram>(q));
             *leftOut = EndFigureLabels();
         });
@@ -245,7 +246,7 @@ double PrintForceDiagrams(double y, const FrameResults& results, const FrameMode
         // the title line says how many the figure leaves to it.
         G_DrawDeferrable([leftOut, y] {
             if (*leftOut > 0)
-                PrintTextLine(100, y + 5, LeftOutNote(*leftOut) + "（値は表に記載）"_sj);
+                PrintTextLine(kNoteX, y + kNoteDown, LeftOutNote(*leftOut) + "（値は表に記載）"_sj);
         });
         y += kDiagramHeight;
     }
@@ -277,9 +278,33 @@ double PrintDisplacementTable(double y, const FrameResults& results, const Frame
     return ReportWholeMm(y);
 }
 
+namespace {
+
+// Under a frame on distributed springs the soil takes part of the load, and
+// the support reactions alone do not add up to the loads: the page shows
+// the loads, the reactions and the soil's share, so that it balances
+// (loads + reactions + soil = 0; the soil's share is what the supports
+// leave, as the frame is in equilibrium).
+double PrintSoilShare(double y, const ReactionBalance& b) {
+    auto line = [](const std::string& what, double x, double v) {
+        return "+F2-|" + what +
+               FormatStr("  水平 = %12.3f   鉛直 = %12.3f"_sj.c_str(), x + 0.0, v + 0.0);
+    };
+    const std::vector<std::string> lines{"+F2-| ", "+F2-|　　　・反力の釣り合い (kN)"_sj,
+                                         line("　　　　Σ(荷重)            "_sj, b.loadX, b.loadY),
+                                         line("　　　　Σ(支点反力)        "_sj, b.reactX, b.reactY),
+                                         line("　　　　分布バネ(地盤)の負担"_sj, b.soilX, b.soilY)};
+    if (!PageHasRoom(y, 5.76 * static_cast<double>(lines.size()))) {
+        NewReportPage();
+        y = 0;
+    }
+    return RunReportTemplate(y, lines);
+}
+
+}  // namespace
+
 double PrintReactionTable(double y, const FrameResults& results, const FrameModel& model,
                           int block) {
-    (void)model;
     if (!ValidBlock(results, block)) return y;
     static const std::vector<std::string> table =
         ReportTableTemplate({{6, "No"_sj, "", "-1"},
@@ -297,5 +322,40 @@ double PrintReactionTable(double y, const FrameResults& results, const FrameMode
         PutNumber(row.ry);
         PutNumber(row.rm);
     });
+    const ReactionBalance balance = BlockReactionBalance(results, model, block);
+    if (balance.onSprings) y = PrintSoilShare(y, balance);
     return ReportWholeMm(y);
+}
+
+ReactionBalance BlockReactionBalance(const FrameResults& results, const FrameModel& model,
+                                     int block) {
+    ReactionBalance b;
+    if (block < 1 || block >= kResultCaseSlots) return b;
+    auto add = [&](int caseNo, double weight) {
+        const int c = FindLoadCaseIndex(model, caseNo);
+        if (c <= 0) return;
+        const LoadCase& lc = model.loadCases[c];
+        b.loadX += weight * (static_cast<double>(lc.sumHorizPos) - lc.sumHorizNeg);
+        b.loadY += weight * (static_cast<double>(lc.sumVertPos) - lc.sumVertNeg);
+        if (lc.baneCaseNo != 0) b.onSprings = true;
+    };
+    const int k = block - results.caseCount - 1;
+    if (k >= 1 && k <= CheckedCount(model.combinationCount, kMaxCombinations)) {
+        const KumiCase& kc = model.combinations[k];
+        for (int e = 1; e <= CheckedCount(kc.count, kMaxCombinationEntries); ++e)
+            add(kc.entries[e].loadCaseNo,
+                static_cast<double>(kc.entries[e].factor) * static_cast<double>(kc.factor));
+    } else if (block <= results.caseCount) {
+        add(results.block[block].caseNo, 1.0);
+    }
+    // The sums of the values as printed, so that the page adds up.
+    const auto printed = [](float v) { return std::round(static_cast<double>(v) * 1000) / 1000; };
+    const ResultCase& rc = results.block[block];
+    for (int r = 1; r <= CheckedCount(rc.reactionCount, kReactionRowSlots - 1); ++r) {
+        b.reactX += printed(rc.reactions[r].rx);
+        b.reactY += printed(rc.reactions[r].ry);
+    }
+    b.soilX = -(b.loadX + b.reactX);
+    b.soilY = -(b.loadY + b.reactY);
+    return b;
 }

@@ -17,3 +17,15 @@ double PrintDisplacementTable(double y, const FrameResults& results, const Frame
                               int block);
 double PrintReactionTable(double y, const FrameResults& results, const FrameModel& model,
                           int block);
+
+// The balance of a result block (a load case, or a combination's cases with
+// their factors) in global X and Y, kN: its loads, the sum of its support
+// reactions as printed (to 3 decimals) and what the distributed springs'
+// soil takes, -(loads + reactions). onSprings is false when none of its
+// cases stands on distributed springs (the soil then takes nothing).
+struct ReactionBalance {
+    double loadX = 0, loadY = 0, reactX = 0, reactY = 0, soilX = 0, soilY = 0;
+    bool onSprings = false;
+};
+ReactionBalance BlockReactionBalance(const FrameResults& results, const FrameModel& model,
+                                     int block);

@@ -1,5 +1,6 @@
 // Structure drawing units: ruler steps, support and spring glyphs where
 // they belong, rigid-zone labels, member-number sides, an empty model.
+#include <algorithm>
 #include <cmath>
 
 #include "app/figure_structure.h"
@@ -19,13 +20,42 @@ TEST(RulerStep, LastStepBelowTheLimitWithItsFormatAndMinorTicks) {
         {0.0001, 0.001, "%.3f", 5},  // nothing below the limit: the first step
         {0.0015, 0.001, "%.3f", 5}, {0.0025, 0.002, "%.3f", 4}, {0.03, 0.02, "%.2f", 4},
         {0.25, 0.2, "%.1f", 4},     {0.2, 0.1, "%.1f", 5},  // strictly below
-        {1.5, 1, "%.0fm", 5},       {3, 2, "%.0fm", 4},         {1e9, 10, "%.0fm", 5},
+        {1.5, 1, "%.0fm", 5},       {3, 2, "%.0fm", 4},         {150, 100, "%.0fm", 5},
+        {1200, 1000, "%.0fm", 5},   {1e12, 5e8, "%.0fm", 5},
     };
     for (const Case& c : cases) {
         const char* format = nullptr;
         EXPECT_DOUBLE_EQ(RulerStep(c.limit, &format), c.step) << c.limit;
         EXPECT_STREQ(format, c.format) << c.limit;
         EXPECT_EQ(RulerMinorTicks(c.step), c.minor) << c.step;
+    }
+}
+
+// On views from a few metres to many kilometres wide the rulers' labels
+// stand apart: a frame of a few hundred metres drew a label every 10 m,
+// 16 px apart, and the bottom ruler was one black band.
+TEST(Rulers, LabelsStandApartAtEveryScale) {
+    for (const double wide : {8.0, 120.0, 900.0, 4000.0, 60000.0}) {
+        TBitmap bitmap(800, 600);
+        StartScreen(bitmap, -wide / 2, -wide / 4, wide / 2, wide / 2);
+        DrawRulers(800, 600, false);
+        const std::vector<Rec> recs = Parse();
+        StopRecording();
+        std::vector<TextBox> bottom, left;
+        for (const TextBox& b : TextBoxes(recs))
+            (b.y >= 600 - kRulerBottomBand ? bottom : left).push_back(b);
+        for (std::vector<TextBox>* ruler : {&bottom, &left}) {
+            EXPECT_GE(ruler->size(), 3u) << wide;
+            std::sort(ruler->begin(), ruler->end(), [&](const TextBox& a, const TextBox& b) {
+                return ruler == &bottom ? a.x < b.x : a.y < b.y;
+            });
+            for (std::size_t k = 1; k < ruler->size(); ++k) {
+                const TextBox &a = (*ruler)[k - 1], &b = (*ruler)[k];
+                const double gap =
+                    ruler == &bottom ? b.x - (a.x + a.length) : b.y - (a.y + a.height);
+                EXPECT_GE(gap, 6) << wide << " m: '" << a.text << "' and '" << b.text << "'";
+            }
+        }
     }
 }
 

@@ -744,3 +744,87 @@ TEST(FigureValues, ConcentratedLoadValueStandsNearestItsOwnMark) {
         }
     }
 }
+
+// The caption and the note of values left out are read first: no value
+// stands over them (a value stood over the note in a crowded figure, and
+// over the caption where the frame reached the window's top).
+TEST(FigureValues, NoValueStandsOverTheCaptionOrTheNote) {
+    ModelBuilder frame = TwoBayFrame();
+    FrameModel& fm = frame.model();
+    fm.loadCases[1].maxLoad = 20;
+    FigureSwitchBoxes m;
+    m.forceM = true;
+    FigureSwitchBoxes mLoads = m;
+    mLoads.loads = true;
+    struct Row {
+        const char* what;
+        int loadCase, combination;
+        FigureSwitchBoxes boxes;
+        int width, height;
+    } rows[] = {
+        {"combination M, 300 x 220", 0, 1, m, 300, 220},
+        {"combination M, 240 x 180", 0, 1, m, 240, 180},
+        {"combination M, 800 x 160", 0, 1, m, 800, 160},
+        {"case 1 M with loads, 300 x 220", 1, 0, mLoads, 300, 220},
+        {"case 1 M with loads, 800 x 200", 1, 0, mLoads, 800, 200},
+    };
+    int notes = 0;
+    for (const Row& row : rows) {
+        const FrameResults& r = Solve(fm);
+        const std::vector<Rec> recs =
+            PaintRecs(fm, r, row.loadCase, row.combination, row.boxes, row.width, row.height);
+        std::vector<TextBox> heads, values;
+        for (const TextBox& b : TextBoxes(recs)) {
+            const bool head = b.text.rfind("重なる数値"_sj, 0) == 0 ||
+                              b.text.find("ｹｰｽ"_sj) != std::string::npos ||
+                              b.text.rfind("1："_sj, 0) == 0;
+            (head ? heads : values).push_back(b);
+            if (b.text.rfind("重なる数値"_sj, 0) == 0) ++notes;
+        }
+        EXPECT_GE(heads.size(), 2u) << row.what;
+        for (const TextBox& h : heads) {
+            double ax[4], ay[4];
+            h.Corners(ax, ay, h.pitch);
+            for (const TextBox& v : values) {
+                double bx[4], by[4];
+                v.Corners(bx, by, v.pitch);
+                EXPECT_FALSE(QuadsMeet(ax, ay, bx, by))
+                    << row.what << ": '" << U(v.text) << "' over '" << U(h.text) << "'";
+            }
+        }
+    }
+    EXPECT_GE(notes, 1) << "no row crowded enough to leave a value out";
+}
+
+// The reactions of a frame on distributed springs do not add up to its
+// loads: the figure says what the soil takes. A 10 m beam on the soil
+// (kv 5000 kN/m2), held only along x at node 1, under 10 kN/m down and
+// 5 kN along x at node 2: by statics the soil takes all 100 kN and nothing
+// along x. The portal on its supports alone says nothing of the kind.
+TEST(FigureValues, ReactionsOnTheSoilSayTheSoilsShare) {
+    ModelBuilder soil;
+    soil.Node(1, 0, 0).Node(2, 10, 0).Material(1, 2.05e8).Section(1, 0.01, 0.0002);
+    soil.Member(1, 1, 2).Support(1, 1, kSupportRollerX);
+    soil.Load(1, kLoadDistY, 1, -10, -10).NodalLoad(1, 2, 5, 0);
+    soil.model().loadCases[1].baneCaseNo = 1;
+    soil.Spring(1, 1, 5000, 0);
+    PrepareMemberLoads(soil.model());
+    std::unique_ptr<FrameModel> portal = LoadPortal();
+    FigureSwitchBoxes react;
+    react.reactions = true;
+    for (FrameModel* model : {&soil.model(), portal.get()}) {
+        const FrameResults& r = Solve(*model);
+        const std::vector<std::string> runs = PaintRuns(*model, r, 1, 0, react);
+        const auto at = std::find(runs.begin(), runs.end(), "分布バネ(地盤)の負担"_sj);
+        if (model == portal.get()) {
+            EXPECT_TRUE(at == runs.end());
+            continue;
+        }
+        ASSERT_TRUE(at != runs.end());
+        ASSERT_GE(runs.end() - at, 5);
+        EXPECT_EQ(at[1], "水平"_sj);
+        EXPECT_EQ(at[2], "0.000");
+        EXPECT_EQ(at[3], "鉛直"_sj);
+        EXPECT_EQ(at[4], "100.000");
+    }
+}

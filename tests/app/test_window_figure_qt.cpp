@@ -9,11 +9,14 @@
 
 #include <cmath>
 
+#include "app/figure_structure.h"
 #include "app/figure_view.h"
 #include "main_window_fixture.h"
 #include "model/frame_results.h"
 #include "platform/qt/string_grid.h"
 #include "report/graphics.h"
+#include "report/page_pool.h"
+#include "test_figure_util.h"
 
 namespace {
 
@@ -166,6 +169,63 @@ TEST_F(WindowFigure, WheelZoomsAboutTheMouseAndDoubleClickFitsAgain) {
     EXPECT_NEAR(PixelsPerMetre(), fitted, fitted * 1e-9);
 }
 
+// A value cut by the figure's edge or by a ruler reads as another number
+// ("4.091" for "-14.091", "上端 -51." after a pan): dragged step by step
+// across the window, every text of the figure stands wholly inside the
+// figure's part of the window or wholly in a ruler's band, or is not drawn.
+TEST_F(WindowFigure, NoTextIsCutByTheEdgeWhenTheFigureIsPanned) {
+    TFmMain& w = OpenPortal();
+    ClickButton(U("計算実行"_sj));
+    ProcessMessages();
+    ASSERT_TRUE(DisplaySwitches.ForceM());
+    const int width = w.Paint1->Width(), height = w.Paint1->Height();
+    const double left = kRulerLeftBand, bottom = height - kRulerBottomBand;
+    QPoint at(width / 2, height / 2);
+    const QPoint steps[] = {{23, 0}, {0, 19}, {-23, 0}, {0, -19}};
+    int checked = 0, faults = 0;
+    for (const QPoint& step : steps)
+        for (int k = 0; k < 12 && faults < 5; ++k) {
+            Mouse(QEvent::MouseButtonPress, at, Qt::LeftButton, Qt::LeftButton);
+            Mouse(QEvent::MouseMove, at + step, Qt::NoButton, Qt::LeftButton);
+            Mouse(QEvent::MouseButtonRelease, at + step, Qt::LeftButton, Qt::NoButton);
+            PoolRecording = true;
+            PoolClear();
+            PoolSelectPage(0);
+            w.Paint1Paint();
+            PoolRecording = false;
+            if (step.x() > 0 && k == 3) {  // a picture for a person
+                w.Paint1Paint();
+                Grab().save(QString::fromStdString((dir / "figure_panned.png").string()));
+            }
+            for (const TextBox& b : TextBoxes(Parse(0))) {
+                // Support glyphs are drawings: seen in part, they read as
+                // nothing else.
+                if (b.text == "△"_sj || b.text == "＿"_sj || b.text == "▲"_sj || b.text == "§"_sj)
+                    continue;
+                // The cells of the run, corner to corner.
+                const double ux = std::cos(b.angle), uy = -std::sin(b.angle);
+                double lo = 1e9, hi = -1e9, top = 1e9, low = -1e9;
+                for (const auto& [a, c] :
+                     {std::pair{0.0, 0.0}, std::pair{b.length, 0.0}, std::pair{0.0, b.height},
+                      std::pair{b.length, b.height}}) {
+                    const double px = b.x + a * ux + c * std::sin(b.angle),
+                                 py = b.y + a * uy + c * std::cos(b.angle);
+                    lo = std::min(lo, px), hi = std::max(hi, px);
+                    top = std::min(top, py), low = std::max(low, py);
+                }
+                ++checked;
+                const bool inFigure =
+                    lo >= left - 0.5 && hi <= width + 0.5 && top >= -0.5 && low <= bottom + 0.5;
+                const bool inBand = hi <= left + 0.5 || top >= bottom - 0.5;
+                if (!inFigure && !inBand && ++faults <= 5)
+                    ADD_FAILURE() << "'" << U(b.text) << "' cut at " << lo << ".." << hi << ", "
+                                  << top << ".." << low << " after " << k + 1 << " steps of "
+                                  << step.x() << ", " << step.y();
+            }
+        }
+    EXPECT_GT(checked, 100);
+}
+
 TEST_F(WindowFigure, SwitchesAreReadFromTheBoxes) {
     TFmMain& w = OpenPortal();
     // Window defaults: 断面積, 格点No, 部材No, 支点ﾏｰｸ, 着目点 and 無し.
@@ -190,6 +250,50 @@ TEST_F(WindowFigure, SwitchesAreReadFromTheBoxes) {
     EXPECT_TRUE(w.fgKajyu->Checked());
     EXPECT_TRUE(DisplaySwitches.Loads());
     EXPECT_EQ(CurrentSelection.loadCase, 2);
+}
+
+// What the switches ask for is drawn, or the figure says why not: the
+// supports stay on the 荷重 tab (they went with the tab's change), 荷重 on
+// the 組合せ tab, where no load case is current, and Mz after an edit has
+// cleared the results each show a word instead of an empty figure.
+TEST_F(WindowFigure, EveryStateTheSwitchesAskForIsDrawnOrSaid) {
+    TFmMain& w = OpenPortal();
+    auto texts = [&] {
+        PoolRecording = true;
+        PoolClear();
+        PoolSelectPage(0);
+        w.Paint1Paint();
+        PoolRecording = false;
+        std::string all;
+        for (const std::string& run : TextRuns(Parse(0))) all += run + "\n";
+        return all;
+    };
+    const std::string fixed = "▲"_sj, noLoadCase = "荷重：荷重ケースを選ぶと表示"_sj,
+                      noResults = "計算結果がありません（計算実行で表示）"_sj;
+    ClickTab(TFmMain::kTabLoad);
+    ASSERT_TRUE(DisplaySwitches.Supports());
+    std::string shown = texts();
+    EXPECT_NE(shown.find(fixed), std::string::npos) << "no support glyph on the load tab";
+    ClickTab(TFmMain::kTabKumi);
+    if (!w.fgKajyu->Checked()) ClickButton(U("荷 重"_sj));
+    shown = texts();
+    EXPECT_NE(shown.find(noLoadCase), std::string::npos) << U(shown);
+    EXPECT_NE(shown.find(fixed), std::string::npos) << "no support glyph on the combination tab";
+    ClickButton(U("計算実行"_sj));
+    ProcessMessages();
+    ASSERT_GT(ResultData->memberCount, 0);
+    EXPECT_EQ(texts().find(noResults), std::string::npos);
+    // An edit clears the results; Mz chosen then has nothing to draw.
+    ClickTab(TFmMain::kTabLoad);
+    Type(kSgLoad2, 4, 1, "-35");
+    ASSERT_EQ(ResultData->memberCount, 0);
+    ClickButton("Mz");
+    ASSERT_TRUE(DisplaySwitches.ForceM());
+    shown = texts();
+    EXPECT_NE(shown.find(noResults), std::string::npos) << U(shown);
+    EXPECT_NE(shown.find(fixed), std::string::npos);
+    w.Paint1Paint();  // a picture for a person
+    Grab().save(QString::fromStdString((dir / "figure_no_results.png").string()));
 }
 
 TEST_F(WindowFigure, EditedLoadIsShownAtOnce) {

@@ -80,10 +80,12 @@ inline std::vector<GlyphRun> GlyphRuns(const PageMarks& m) {
     return runs;
 }
 
-// True when a vertical line passes through the run or less than a quarter
-// of a cell beside it, within the run's height.
+// True when a vertical line passes through the run or less than three
+// quarters of a cell beside it, within the run's height: the glyphs of a
+// printed font reach beyond their cells, and a number closer to a rule
+// than that reads as touching it.
 inline bool RunOnARule(const GlyphRun& r, const PageMarks& m) {
-    const double clear = 0.25 * r.cell;
+    const double clear = 0.75 * r.cell;
     for (const PageRule& rule : m.rules)
         if (rule.y1 < r.y + r.h && rule.y2 > r.y && rule.x > r.x1 - clear && rule.x < r.x2 + clear)
             return true;

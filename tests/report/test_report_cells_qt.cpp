@@ -32,6 +32,7 @@ struct Cantilever {
         b.NodalLoad(1, 123456, 0, -12345.678);
         b.Load(2, kLoadDistY, 1, -1200, -1200);
         b.Load(2, kLoadDistY, 1, -12345.678, -23456.789);
+        b.Load(2, kLoadDistY, 1, -162, -162);
         b.Load(2, 24, 1, -123456.789, 0, 5);
         b.Load(2, 31, 1, 30);
         b.NodalLoad(2, 1, 1234567.8, 0).NodalLoad(2, 123456, -12345.678, 0);
@@ -86,10 +87,12 @@ TEST(ReportCells, WideNumbersKeepToTheirCellsInEveryTable) {
         {"distributed load qI", 0, -12345.678},
         {"distributed load qJ", 0, -23456.789},
         {"distributed resultant wL", 0, -12000.0},
+        {"distributed resultant of four digits, -162 kN/m over 10 m", 0, -1620.0},
         {"distributed resultant (qI + qJ) L / 2", 0, -179012.335},
         {"concentrated load and its resultant", 0, -123456.789},
         {"nodal load, seven digits", 0, 1234567.8},
-        {"vertical sum of the distributed loads (its size after \" - \")", 0, 12000.0 + 179012.335},
+        {"vertical sum of the distributed loads (its size after \" - \")", 0,
+         12000.0 + 179012.335 + 1620.0},
         {"horizontal sums of the nodal loads, 23 characters", 0, 1234567.75},
         {"reaction P", 0, 12345.678},
         {"reaction moment P L", 0, 123456.78},

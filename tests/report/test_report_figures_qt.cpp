@@ -530,6 +530,51 @@ TEST(ReportFigures, DiagramsShowEachMembersLargestValueAndCountTheOthersLeftOut)
     }
 }
 
+// The note on values left out is printed on the figure's title line after
+// the figure: a tall frame's load values stacked up to that line and
+// "-25.000" stood over 「重なる数値 ... 個を省略」. No value of the figure
+// may stand on the note's line.
+TEST(ReportFigures, NoValueStandsOverTheNoteOfValuesLeftOut) {
+    // Five storeys of 3 m, one 6 m bay; every beam under forces 0.5 m apart
+    // whose values crowd above it.
+    ModelBuilder b;
+    for (int s = 0; s <= 5; ++s) b.Node(2 * s + 1, 0, 3.0 * s).Node(2 * s + 2, 6, 3.0 * s);
+    b.Material(1, 2.5e7).Section(1, 0.25, 0.005);
+    int member = 0;
+    for (int s = 0; s < 5; ++s) {
+        b.Member(++member, 2 * s + 1, 2 * s + 3).Member(++member, 2 * s + 2, 2 * s + 4);
+        b.Member(++member, 2 * s + 3, 2 * s + 4);
+        for (int k = 1; k <= 11; ++k) b.Load(1, kLoadConcY, member, -10.0 - k - s, 0, 0.5 * k);
+    }
+    b.Support(1, 1, kSupportFixed).Support(1, 2, kSupportFixed);
+    PrepareMemberLoads(b.model());
+    const int pages = ComposeReport(b.model(), nullptr, nullptr);
+    double headY = 0;
+    const int page = PageWith(pages, "荷重ケース番号"_sj, headY);
+    ASSERT_GT(page, 0);
+    const std::vector<Rec> recs = Parse(page);
+    std::vector<TextBox> notes, others;
+    for (const TextBox& t : TextBoxes(recs))
+        (t.text.rfind("重なる数値"_sj, 0) == 0 ? notes : others).push_back(t);
+    if (const char* dir = std::getenv("FIGURE_SHOTS")) {
+        TBitmap shot(900, 1350);
+        PlayPoolPage(shot, page, 1800, 2700, 0xFFFFFF);
+        shot.SaveToFile(std::string(dir) + "/report-note.png");
+    }
+    ASSERT_EQ(notes.size(), 1u) << "the frame is not crowded enough to leave a value out";
+    const TextBox& note = notes[0];
+    for (const TextBox& t : others) {
+        if (t.y > note.y + 1.5 * note.height || t.y + 1.5 * t.height < note.y) continue;
+        if (t.height == note.height && std::fabs(t.y - note.y) < 1) continue;  // its own words
+        double ax[4], ay[4], bx[4], by[4];
+        note.Corners(ax, ay, note.pitch);
+        // The whole line from the note's start on, as a reader takes it.
+        ax[1] = ax[2] = 1800;
+        t.Corners(bx, by, t.pitch);
+        EXPECT_FALSE(QuadsMeet(ax, ay, bx, by)) << Cp932ToUtf8(t.text) << " on the note's line";
+    }
+}
+
 // The dimension lines under a load figure keep heads of 2 mm whatever load
 // was drawn last: they took the last load's arrow size (none at all after
 // an axial load, 3 mm after a perpendicular force).

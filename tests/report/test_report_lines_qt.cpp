@@ -187,8 +187,8 @@ TEST(ReportFields, RegisteredFromMasksAndFilled) {
     };
     const Case cases[] = {
         {3.14159, "3.14", "208 500 3"},  // "  3.14" right-aligned in the mask
-        // Into the free room, half a cell clear of the left rule (x 11.8 mm).
-        {1234567.8, "1234567.80", "127 500 1"},
+        // Into the free room, a whole cell clear of the left rule (x 11.8 mm).
+        {1234567.8, "1234567.80", "136 500 1"},
         {-12.5, "-12.50", "172 500 -"},
         // Rounding to zero leaves no sign behind: "0.00", not "-0.00".
         {-0.0001, "0.00", "208 500 0"},
@@ -210,15 +210,15 @@ TEST(ReportFields, RegisteredFromMasksAndFilled) {
 
 TEST(ReportFields, TooWideNumbersLoseDecimalsThenBecomeStars) {
     Start();
-    PrintTextLine(0, 50, "│###.##│"_sj);  // 8 cells from rule to rule, 7 between them
+    PrintTextLine(0, 50, "│###.##│"_sj);  // 8 cells from rule to rule, 6 a cell clear of them
     struct Case {
         double value;
         std::string drawn;
     };
     const Case cases[] = {
-        {1234567.8, "1234568"},    // centred without decimals, never cut
-        {12345.678, "12345.7"},    // one decimal less, clear of both rules
-        {-99999999.9, "*******"},  // even the whole part does not fit
+        {123456.78, "123457"},  // centred without decimals, never cut
+        {12345.678, "12346"},   // no decimal, clear of both rules
+        {1234567.8, "******"},  // even the whole part does not fit
         {0.5, "0.50"},
     };
     for (const Case& c : cases) {
@@ -230,7 +230,7 @@ TEST(ReportFields, TooWideNumbersLoseDecimalsThenBecomeStars) {
     FieldTable.fillCursor = 0;
     const std::size_t mark = RecordCount();
     PutFieldNumber(-1, 1.0 / 0.0, 0);
-    EXPECT_EQ(DrawnSince(mark), "*******");
+    EXPECT_EQ(DrawnSince(mark), "******");
     FieldTable.fillCursor = 0;
     const std::size_t centred = RecordCount();
     PutFieldNumber(-1, -0.001, 0);

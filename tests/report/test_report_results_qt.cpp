@@ -77,6 +77,58 @@ TEST(ReportResults, CombinationsHeadingsAndReactions) {
     EXPECT_NE(contents.find("組み合わせケース[2]"_sj), std::string::npos);
 }
 
+// A frame on distributed springs: the soil's share of the load is printed
+// beside the reactions, so that loads, reactions and soil balance on the
+// page. A 10 m beam on the soil (kv 5000 kN/m2, no axial springs), held
+// only along x at node 1, under 10 kN/m down and 5 kN along x at node 2,
+// combination 1.5 x case 1: by statics the support takes -7.5 kN along x
+// and nothing up, so the soil carries all 150 kN. The simple beam on its
+// supports alone prints no such lines.
+TEST(ReportResults, SoilShareOfTheLoadBalancesTheReactions) {
+    ModelBuilder soil;
+    soil.Node(1, 0, 0).Node(2, 10, 0).Material(1, 2.05e8).Section(1, 0.01, 0.0002);
+    soil.Member(1, 1, 2).Support(1, 1, kSupportRollerX);
+    soil.Load(1, kLoadDistY, 1, -10, -10).NodalLoad(1, 2, 5, 0);
+    soil.model().loadCases[1].baneCaseNo = 1;
+    soil.Spring(1, 1, 5000, 0);
+    soil.Combination(1, 1.5, {{1, 1.0}});
+    ModelBuilder beam = SimpleBeam();
+    beam.Combination(1, 1.0, {{1, 1.0}});
+    struct Row {
+        const char* what;
+        ModelBuilder* b;
+        bool shown;
+        double loads[2], reactions[2], soil[2];
+    } rows[] = {
+        {"beam on the soil", &soil, true, {7.5, -150}, {-7.5, 0}, {0, 150}},
+        {"simple beam", &beam, false, {}, {}, {}},
+    };
+    for (const Row& row : rows) {
+        FrameResults& r = AnalyseForReport(row.b->model());
+        const int pages = ComposeReport(row.b->model(), &r, nullptr);
+        const std::vector<std::string> lines = AllBodyLines(pages);
+        const std::string all = Joined(lines);
+        EXPECT_EQ(all.find("反力の釣り合い"_sj) != std::string::npos, row.shown) << row.what;
+        if (!row.shown) continue;
+        const std::pair<std::string, const double*> expected[] = {
+            {"Σ(荷重)"_sj, row.loads},
+            {"Σ(支点反力)"_sj, row.reactions},
+            {"分布バネ(地盤)の負担"_sj, row.soil}};
+        for (const auto& [label, value] : expected) {
+            bool found = false;
+            for (const std::string& l : lines) {
+                if (l.find(label) == std::string::npos) continue;
+                found = true;
+                const std::vector<std::string> w = Words(l);
+                ASSERT_GE(w.size(), 7u) << l;
+                EXPECT_NEAR(std::atof(w[w.size() - 4].c_str()), value[0], 0.002) << l;
+                EXPECT_NEAR(std::atof(w[w.size() - 1].c_str()), value[1], 0.002) << l;
+            }
+            EXPECT_TRUE(found) << row.what;
+        }
+    }
+}
+
 TEST(ReportResults, WithoutCombinationsOnlyTheChapterHeading) {
     ModelBuilder b = SimpleBeam();
     FrameResults& r = AnalyseForReport(b.model());
