@@ -341,6 +341,9 @@ TEST_F(RcStory, SectionEditsReachEveryPointAtOnce) {
     Activate(w);
     Click(w.RbDispAll->Widget());  // 全項, the envelope
     ASSERT_EQ(w.Mode(), TfmRCanal::kModeAllItems);
+    // Page with ▼ to a column: the window opens on the member it showed last.
+    for (int i = 0; i < 3 && RcData->memberChecks[w.CurrentRcMember].sectionNo != 1; ++i)
+        Click(w.BtnNext->Widget());
     ASSERT_EQ(RcData->memberChecks[w.CurrentRcMember].sectionNo, 1);
     expectSheetWidth(500.0f);
     // The saved block holds it too: the header and the points' cells.
