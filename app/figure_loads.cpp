@@ -57,6 +57,8 @@ struct LoadPen {
     // by each value nearer its own glyph than any other's.
     std::vector<std::vector<Box>>* collect = nullptr;
     const std::vector<std::vector<Box>>* marks = nullptr;
+    // The same glyphs on the paper, worked out once for the figure.
+    struct MarksOnPaper* paperMarks = nullptr;
 };
 
 // A glyph as world segments (x0, y0) - (x1, y1).
@@ -116,18 +118,64 @@ double SegmentGap(double ax, double ay, double bx, double by, double cx, double 
                      toSegment(cx, cy, ax, ay, bx, by), toSegment(dx, dy, ax, ay, bx, by)});
 }
 
-// How far (mm) the label's box stands from a glyph.
-double GapToMark(const LabelBox& box, const Mark& mark) {
+// A glyph's segments on the paper (mm).
+Mark MarkOnPaper(const Mark& mark) {
+    Mark paper;
+    paper.reserve(mark.size());
+    for (const Box& g : mark)
+        paper.push_back({WorldToMmX(g.x0), WorldToMmY(g.y0), WorldToMmX(g.x1), WorldToMmY(g.y1)});
+    return paper;
+}
+
+// How far (mm) the label's box stands from a glyph given on the paper.
+double GapToPaperMark(const LabelBox& box, const Mark& paper) {
     double best = 1e300;
-    for (const Box& g : mark) {
-        const double x0 = WorldToMmX(g.x0), y0 = WorldToMmY(g.y0), x1 = WorldToMmX(g.x1),
-                     y1 = WorldToMmY(g.y1);
+    for (const Box& g : paper)
         for (int e = 0; e < 4; ++e)
             best = std::min(best, SegmentGap(box.x[e], box.y[e], box.x[(e + 1) % 4],
-                                             box.y[(e + 1) % 4], x0, y0, x1, y1));
-    }
+                                             box.y[(e + 1) % 4], g.x0, g.y0, g.x1, g.y1));
     return best;
 }
+
+// How far (mm) the label's box stands from a glyph.
+double GapToMark(const LabelBox& box, const Mark& mark) {
+    return GapToPaperMark(box, MarkOnPaper(mark));
+}
+
+// The case's glyphs on the paper with their upright bounds, so that a value
+// trying its places measures its gap only to the glyphs that could come as
+// near as its own: a case with a thousand loads tries every place of every
+// value against every glyph otherwise.
+struct MarksOnPaper {
+    struct Glyph {
+        Mark paper;
+        double x0, y0, x1, y1;  // bounds, mm
+        double size;            // the largest coordinate, for the rounding
+    };
+    GraphicsWindow window;  // the mapping they were worked out for
+    std::vector<Glyph> glyphs;
+
+    void Build(const std::vector<Mark>& marks) {
+        window = CurrentGraphics.window;
+        glyphs.clear();
+        glyphs.reserve(marks.size());
+        for (const Mark& m : marks) {
+            Glyph g{MarkOnPaper(m), 1e300, 1e300, -1e300, -1e300, 0};
+            for (const Box& b : g.paper) {
+                g.x0 = std::min({g.x0, b.x0, b.x1}), g.x1 = std::max({g.x1, b.x0, b.x1});
+                g.y0 = std::min({g.y0, b.y0, b.y1}), g.y1 = std::max({g.y1, b.y0, b.y1});
+            }
+            g.size = std::max({std::fabs(g.x0), std::fabs(g.x1), std::fabs(g.y0), std::fabs(g.y1)});
+            glyphs.push_back(std::move(g));
+        }
+    }
+    bool Current() const {
+        const GraphicsWindow& w = CurrentGraphics.window;
+        return w.mmPerUnitX == window.mmPerUnitX && w.mmPerUnitY == window.mmPerUnitY &&
+               w.paperOriginX == window.paperOriginX && w.paperOriginY == window.paperOriginY &&
+               w.worldOriginX == window.worldOriginX && w.worldOriginY == window.worldOriginY;
+    }
+};
 
 bool SameMark(const Mark& a, const Mark& b) {
     if (a.size() != b.size()) return false;
@@ -145,8 +193,30 @@ bool NearestOwn(const LoadPen& p, const Mark& mine, const Mark& line, TextAnchor
                 double y, const std::string& t) {
     const LabelBox box = FigureLabelBox(anchor, WorldToMmX(x), WorldToMmY(y), t);
     const double own = std::min(GapToMark(box, mine), GapToMark(box, line));
-    for (const Mark& other : *p.marks)
-        if (!SameMark(other, mine) && GapToMark(box, other) <= own) return false;
+    const MarksOnPaper* paper = p.paperMarks;
+    if (!paper || !paper->Current() || paper->glyphs.size() != p.marks->size()) {
+        for (const Mark& other : *p.marks)
+            if (!SameMark(other, mine) && GapToMark(box, other) <= own) return false;
+        return true;
+    }
+    double bx0 = box.x[0], bx1 = box.x[0], by0 = box.y[0], by1 = box.y[0];
+    for (int k = 1; k < 4; ++k) {
+        bx0 = std::min(bx0, box.x[k]), bx1 = std::max(bx1, box.x[k]);
+        by0 = std::min(by0, box.y[k]), by1 = std::max(by1, box.y[k]);
+    }
+    const double boxSize = std::max({std::fabs(bx0), std::fabs(bx1), std::fabs(by0), std::fabs(by1)});
+    for (std::size_t k = 0; k < paper->glyphs.size(); ++k) {
+        const MarksOnPaper::Glyph& g = paper->glyphs[k];
+        // No point of a glyph comes nearer the box than their bounds do;
+        // with room for the rounding of the gaps measured below.
+        const double dx = std::max({0.0, g.x0 - bx1, bx0 - g.x1}),
+                     dy = std::max({0.0, g.y0 - by1, by0 - g.y1});
+        const double room = 1e-6 + 1e-12 * std::max(boxSize, g.size);
+        if (dx > own + room || dy > own + room || dx * dx + dy * dy > (own + room) * (own + room))
+            continue;
+        const Mark& other = (*p.marks)[k];
+        if (!SameMark(other, mine) && GapToPaperMark(box, g.paper) <= own) return false;
+    }
     return true;
 }
 
@@ -726,6 +796,7 @@ void LoadCaseFigure(FrameModel& model, int loadCaseIndex, int filter, double sca
         }
     }
     std::vector<Mark> marks;
+    MarksOnPaper paperMarks;
     auto drawAll = [&] {
         for (int k = 1; k <= count; ++k) {
             if (filter != 0 && k != filter) continue;
@@ -757,6 +828,8 @@ void LoadCaseFigure(FrameModel& model, int loadCaseIndex, int filter, double sca
         CurrentGraphics.canvas = canvas;
         p.collect = nullptr;
         p.marks = &marks;
+        paperMarks.Build(marks);
+        p.paperMarks = &paperMarks;
     }
     if (obstaclesOnly) return;
     // The chosen load drawn again over its case: its values stand already,
