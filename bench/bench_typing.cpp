@@ -4,7 +4,9 @@
 // person types them. Prints, per key, the time the key takes to be handled (what holds up the next
 // key), then the time of the calculation that follows the pause in typing (not saved), and of Enter
 // (commit, calculation and save), then of the figure drawn again with its
-// results. Figures only; nothing is asserted.
+// results; then the same redraw on the engine benchmark's largest frame (the
+// 40-span viaduct, 790 members) after the calculate command, and the core
+// count and load. Figures only; nothing is asserted.
 //
 //   bench_typing [work folder [keys]]   (default /tmp/vextor_bench_typing, 8)
 #include <QApplication>
@@ -17,8 +19,10 @@
 #include <clocale>
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "app/main_window.h"
@@ -51,6 +55,26 @@ void Send(QWidget* target, int key, const QString& text) {
 double Median(std::vector<double> v) {
     std::sort(v.begin(), v.end());
     return v.empty() ? 0 : v[v.size() / 2];
+}
+
+// What a wheel notch or a drag waits for: the whole figure drawn again
+// with the results shown (the diagram and its values placed anew).
+void PrintRedraws(TFmMain& window) {
+    std::vector<double> redraws;
+    for (int k = 0; k < 5; ++k) {
+        const Clock::time_point p0 = Clock::now();
+        window.Paint1Paint();
+        redraws.push_back(Ms(p0, Clock::now()));
+    }
+    std::printf("figure redrawn with results:    median %8.2f ms, worst %8.2f ms (5 redraws)\n",
+                Median(redraws), *std::max_element(redraws.begin(), redraws.end()));
+}
+
+double LoadAverage() {
+    std::ifstream in("/proc/loadavg");
+    double v = -1;
+    in >> v;
+    return v;
 }
 
 }  // namespace
@@ -121,16 +145,33 @@ int main(int argc, char** argv) {
                 Median(afterPause));
     std::printf("Enter (commit, calculate, save): %8.2f ms\n", enter);
     std::printf("saved after Enter: %s\n", ModifiedFlag ? "no" : "yes");
-    // What a wheel notch or a drag waits for: the whole figure drawn again
-    // with the results shown (the diagram and its values placed anew).
-    std::vector<double> redraws;
-    for (int k = 0; k < 5; ++k) {
-        const Clock::time_point p0 = Clock::now();
-        window->Paint1Paint();
-        redraws.push_back(Ms(p0, Clock::now()));
-    }
-    std::printf("figure redrawn with results:    median %8.2f ms, worst %8.2f ms (5 redraws)\n",
-                Median(redraws), *std::max_element(redraws.begin(), redraws.end()));
+    PrintRedraws(*window);
     window.reset();
+
+    // The largest frame of the engine benchmark, the viaduct, opened and
+    // calculated with the calculate command, then drawn again as above.
+    bench::BuildViaduct(*model, 40, 65);
+    const std::string viaduct = folder + "/typing_viaduct.$O1";
+    if (!WriteFrameDataFile(viaduct, *model)) {
+        std::fprintf(stderr, "bench_typing: cannot write %s\n", viaduct.c_str());
+        return 1;
+    }
+    options.fileName = viaduct;
+    window = std::make_unique<TFmMain>(options);
+    window->Timer1.SetEnabled(false);
+    window->Timer1Timer();
+    window->Timer1Timer();
+    window->Show();
+    ProcessMessages();
+    std::printf("viaduct: %d nodes, %d members, %d load cases\n", FrameData->nodeCount,
+                FrameData->memberCount, FrameData->loadCaseCount);
+    const Clock::time_point c0 = Clock::now();
+    window->CalcExecClick(CalcSender::CalcKVD1);
+    std::printf("calculate command:               %8.2f ms (results: %s)\n", Ms(c0, Clock::now()),
+                ResultData->memberCount > 0 ? "yes" : "no");
+    PrintRedraws(*window);
+    window.reset();
+    std::printf("%u cores, load average %.2f\n", std::thread::hardware_concurrency(),
+                LoadAverage());
     return 0;
 }
