@@ -269,18 +269,17 @@ PaperBounds BoundsOfLabel(const LabelBox& box) {
 // True when no point within a stands within `gap` of a point within b, with
 // room for the rounding of a gap measured between the points: a segment
 // whose bounds stand farther than a gap cannot be measured nearer.
-bool FartherThan(const PaperBounds& a, double bx0, double by0, double bx1, double by1,
-                 double bsize, double gap) {
+bool FartherThan(const PaperBounds& a, double bx0, double by0, double bx1, double by1, double bsize,
+                 double gap) {
     const double dx = std::max({0.0, bx0 - a.x1, a.x0 - bx1}),
                  dy = std::max({0.0, by0 - a.y1, a.y0 - by1});
     const double most = gap + 1e-6 + 1e-12 * std::max(a.size, bsize);
     return dx > most || dy > most || dx * dx + dy * dy > most * most;
 }
 bool FartherThan(const PaperBounds& a, const Box& g, double gap) {
-    return FartherThan(a, std::min(g.x0, g.x1), std::min(g.y0, g.y1), std::max(g.x0, g.x1),
-                       std::max(g.y0, g.y1),
-                       std::max({std::fabs(g.x0), std::fabs(g.x1), std::fabs(g.y0), std::fabs(g.y1)}),
-                       gap);
+    return FartherThan(
+        a, std::min(g.x0, g.x1), std::min(g.y0, g.y1), std::max(g.x0, g.x1), std::max(g.y0, g.y1),
+        std::max({std::fabs(g.x0), std::fabs(g.x1), std::fabs(g.y0), std::fabs(g.y1)}), gap);
 }
 
 // How far apart (mm) the bounds of a box and a segment stand, at least.

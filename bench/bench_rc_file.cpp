@@ -152,8 +152,8 @@ int Measure(const char* name, FrameModel& model, const std::string& folder, int 
         {"RC, every row (before)", before, [&](TStringList& l) { WriteFullRcBlock(l, model, rc); }},
         {"RC, rows in use (now)", after, [&](TStringList& l) { WriteRcCheckData(l, model, rc); }},
     };
-    std::printf("%s: %d nodes, %d members, %d combinations, %d RC members\n", name,
-                model.nodeCount, model.memberCount, model.combinationCount, rc.memberCount);
+    std::printf("%s: %d nodes, %d members, %d combinations, %d RC members\n", name, model.nodeCount,
+                model.memberCount, model.combinationCount, rc.memberCount);
     std::printf("%-24s %12s %8s %9s %9s\n", "layout", "bytes", "x frame", "save s", "open s");
     long frameBytes = 0;
     for (const Layout& lay : layouts) {
