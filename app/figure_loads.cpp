@@ -319,6 +319,8 @@ bool ComesWithin(const LabelBox& box, const PaperBounds& bounds, const Mark& pap
     return false;
 }
 
+bool quickGlyphSearch = true;
+
 // A value's own glyph and the line beyond it, on the paper once its case's
 // glyphs are.
 struct OwnGlyph {
@@ -334,7 +336,7 @@ bool NearestOwn(const LoadPen& p, OwnGlyph& own, TextAnchor anchor, double x, do
                 const std::string& t) {
     const Mark& mine = own.mine;
     const LabelBox box = FigureLabelBox(anchor, WorldToMmX(x), WorldToMmY(y), t);
-    const MarksOnPaper* paper = p.paperMarks;
+    const MarksOnPaper* paper = quickGlyphSearch ? p.paperMarks : nullptr;
     if (!paper || !paper->Current() || paper->glyphs.size() != p.marks->size()) {
         const double gap = std::min(GapToMark(box, mine), GapToMark(box, own.line));
         for (const Mark& other : *p.marks)
@@ -984,6 +986,12 @@ void LoadCaseFigure(FrameModel& model, int loadCaseIndex, int filter, double sca
 }
 
 }  // namespace
+
+bool LoadGlyphSearchQuick(bool on) {
+    const bool was = quickGlyphSearch;
+    quickGlyphSearch = on;
+    return was;
+}
 
 void DrawLoadCase(FrameModel& model, int loadCaseIndex, int filter, double scale) {
     LoadCaseFigure(model, loadCaseIndex, filter, scale, false);
