@@ -610,11 +610,53 @@ std::vector<char> SurelyTaken(const LabelBox& home, const PlaceRows& p) {
                 std::partition_point(p.by, p.by + rows, [&](double v) { return v > lo; }) - p.by);
         }
     };
+    // A label marks only places whose boxes reach into its grid cells. In a
+    // crowded figure many labels share their cells, and once every place
+    // reaching into those cells is marked none of them can mark more: the
+    // cells' answer is kept (and asked again only after new marks).
+    struct CellsAnswer {
+        bool allMarked;
+        int markedThen;
+    };
+    struct CellsKey {
+        long long cx0, cx1, cy0, cy1;
+        bool operator==(const CellsKey&) const = default;
+    };
+    struct CellsHash {
+        std::size_t operator()(const CellsKey& k) const {
+            return std::hash<long long>()(
+                ((k.cx0 * 1000003LL + k.cy0) * 131 + (k.cx1 - k.cx0)) * 131 + (k.cy1 - k.cy0));
+        }
+    };
+    std::unordered_map<CellsKey, CellsAnswer, CellsHash> cellsAnswers;
+    auto cellsAllMarked = [&](const CellRange& c) {
+        if (p.dy != 0 || p.dx == 0) return false;
+        CellsAnswer& answer = cellsAnswers[CellsKey{c.cx0, c.cx1, c.cy0, c.cy1}];
+        if (answer.allMarked) return true;
+        if (answer.markedThen == marked && marked > 0) return false;
+        answer.markedThen = marked;
+        // The places whose boxes reach into the cells, with a millimetre
+        // to spare: a row's by and a place's u within these bounds.
+        const double x0 = kCellMm * static_cast<double>(c.cx0) - h.x1 - 1,
+                     x1 = kCellMm * static_cast<double>(c.cx1 + 1) - h.x0 + 1,
+                     y0 = kCellMm * static_cast<double>(c.cy0) - h.y1 - 1,
+                     y1 = kCellMm * static_cast<double>(c.cy1 + 1) - h.y0 + 1;
+        for (int r = 0; r < rows; ++r) {
+            if (!(y0 < p.by[r] && p.by[r] < y1) || full(r)) continue;
+            double uLo = (x0 - p.bx[r]) / p.dx, uHi = (x1 - p.bx[r]) / p.dx;
+            if (p.dx < 0) std::swap(uLo, uHi);
+            if (!std::isfinite(uLo) || !std::isfinite(uHi) || !allMarked(r, uLo - 1, uHi + 1))
+                return false;
+        }
+        answer.allMarked = true;
+        return true;
+    };
     // Placed labels, each taken as it is found, until every place is marked.
     auto takeLabel = [&](const PlacedLabel* other) {
         const LabelBox& b = other->box;
         const BoxShape& g = other->shape;
         if (IsEmpty(b) || !g.axesDone) return;
+        if (cellsAllMarked(g.cells)) return;
         const double s = std::max(scale, Largest(g.x0, g.x1, g.y0, g.y1));
         double edge = minEdge;
         for (int e = 0; e < 2; ++e)
