@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <unordered_map>
 #include <vector>
 
 #include "app/figure_structure.h"
@@ -57,6 +58,8 @@ struct LoadPen {
     // by each value nearer its own glyph than any other's.
     std::vector<std::vector<Box>>* collect = nullptr;
     const std::vector<std::vector<Box>>* marks = nullptr;
+    // The same glyphs on the paper, worked out once for the figure.
+    struct MarksOnPaper* paperMarks = nullptr;
 };
 
 // A glyph as world segments (x0, y0) - (x1, y1).
@@ -116,18 +119,129 @@ double SegmentGap(double ax, double ay, double bx, double by, double cx, double 
                      toSegment(cx, cy, ax, ay, bx, by), toSegment(dx, dy, ax, ay, bx, by)});
 }
 
-// How far (mm) the label's box stands from a glyph.
-double GapToMark(const LabelBox& box, const Mark& mark) {
+// A glyph's segments on the paper (mm).
+Mark MarkOnPaper(const Mark& mark) {
+    Mark paper;
+    paper.reserve(mark.size());
+    for (const Box& g : mark)
+        paper.push_back({WorldToMmX(g.x0), WorldToMmY(g.y0), WorldToMmX(g.x1), WorldToMmY(g.y1)});
+    return paper;
+}
+
+// How far (mm) the label's box stands from a glyph given on the paper.
+double GapToPaperMark(const LabelBox& box, const Mark& paper) {
     double best = 1e300;
-    for (const Box& g : mark) {
-        const double x0 = WorldToMmX(g.x0), y0 = WorldToMmY(g.y0), x1 = WorldToMmX(g.x1),
-                     y1 = WorldToMmY(g.y1);
+    for (const Box& g : paper)
         for (int e = 0; e < 4; ++e)
             best = std::min(best, SegmentGap(box.x[e], box.y[e], box.x[(e + 1) % 4],
-                                             box.y[(e + 1) % 4], x0, y0, x1, y1));
-    }
+                                             box.y[(e + 1) % 4], g.x0, g.y0, g.x1, g.y1));
     return best;
 }
+
+// How far (mm) the label's box stands from a glyph.
+double GapToMark(const LabelBox& box, const Mark& mark) {
+    return GapToPaperMark(box, MarkOnPaper(mark));
+}
+
+// The case's glyphs on the paper with their upright bounds, so that a value
+// trying its places measures its gap only to the glyphs that could come as
+// near as its own: a case with a thousand loads tries every place of every
+// value against every glyph otherwise.
+struct MarksOnPaper {
+    struct Glyph {
+        Mark paper;
+        double x0, y0, x1, y1;  // bounds, mm
+        double size;            // the largest coordinate, for the rounding
+    };
+    GraphicsWindow window;  // the mapping they were worked out for
+    std::vector<Glyph> glyphs;
+    // The glyphs by square cells of the paper that their bounds touch; a
+    // glyph spanning many cells (or far off the paper) is kept apart and
+    // looked at always.
+    static constexpr double kCell = 10.0;
+    static constexpr long long kMaxSpan = 16;
+    std::unordered_map<long long, std::vector<int>> cells;
+    std::vector<int> wide;
+    mutable std::vector<unsigned> seen;
+    mutable unsigned search = 0;
+
+    static bool CellRange(double x0, double y0, double x1, double y1, long long& cx0,
+                          long long& cy0, long long& cx1, long long& cy1) {
+        if (!(std::fabs(x0) < 1e9 && std::fabs(x1) < 1e9 && std::fabs(y0) < 1e9 &&
+              std::fabs(y1) < 1e9))
+            return false;
+        cx0 = static_cast<long long>(std::floor(x0 / kCell));
+        cx1 = static_cast<long long>(std::floor(x1 / kCell));
+        cy0 = static_cast<long long>(std::floor(y0 / kCell));
+        cy1 = static_cast<long long>(std::floor(y1 / kCell));
+        return cx1 - cx0 < kMaxSpan && cy1 - cy0 < kMaxSpan;
+    }
+    static long long Key(long long cx, long long cy) { return cy * 1000003LL + cx; }
+
+    void Build(const std::vector<Mark>& marks) {
+        window = CurrentGraphics.window;
+        glyphs.clear();
+        cells.clear();
+        wide.clear();
+        glyphs.reserve(marks.size());
+        for (const Mark& m : marks) {
+            Glyph g{MarkOnPaper(m), 1e300, 1e300, -1e300, -1e300, 0};
+            for (const Box& b : g.paper) {
+                g.x0 = std::min({g.x0, b.x0, b.x1}), g.x1 = std::max({g.x1, b.x0, b.x1});
+                g.y0 = std::min({g.y0, b.y0, b.y1}), g.y1 = std::max({g.y1, b.y0, b.y1});
+            }
+            g.size = std::max({std::fabs(g.x0), std::fabs(g.x1), std::fabs(g.y0), std::fabs(g.y1)});
+            const int index = static_cast<int>(glyphs.size());
+            long long cx0, cy0, cx1, cy1;
+            if (g.paper.empty()) {
+                // Nothing to come near.
+            } else if (CellRange(g.x0, g.y0, g.x1, g.y1, cx0, cy0, cx1, cy1)) {
+                for (long long cy = cy0; cy <= cy1; ++cy)
+                    for (long long cx = cx0; cx <= cx1; ++cx) cells[Key(cx, cy)].push_back(index);
+            } else {
+                wide.push_back(index);
+            }
+            glyphs.push_back(std::move(g));
+        }
+        seen.assign(glyphs.size(), 0);
+        search = 0;
+    }
+    bool Current() const {
+        const GraphicsWindow& w = CurrentGraphics.window;
+        return w.mmPerUnitX == window.mmPerUnitX && w.mmPerUnitY == window.mmPerUnitY &&
+               w.paperOriginX == window.paperOriginX && w.paperOriginY == window.paperOriginY &&
+               w.worldOriginX == window.worldOriginX && w.worldOriginY == window.worldOriginY;
+    }
+    // Calls f(index) for every glyph whose bounds may lie within `reach` of
+    // the rectangle (each at most once), until f returns true; returns
+    // whether one did.
+    template <typename F>
+    bool AnyWithin(double x0, double y0, double x1, double y1, double reach, F f) const {
+        long long cx0, cy0, cx1, cy1;
+        if (!CellRange(x0 - reach, y0 - reach, x1 + reach, y1 + reach, cx0, cy0, cx1, cy1)) {
+            for (std::size_t k = 0; k < glyphs.size(); ++k)
+                if (f(static_cast<int>(k))) return true;
+            return false;
+        }
+        for (int k : wide)
+            if (f(k)) return true;
+        if (++search == 0) {
+            std::fill(seen.begin(), seen.end(), 0);
+            search = 1;
+        }
+        for (long long cy = cy0; cy <= cy1; ++cy)
+            for (long long cx = cx0; cx <= cx1; ++cx) {
+                const auto it = cells.find(Key(cx, cy));
+                if (it == cells.end()) continue;
+                for (int k : it->second) {
+                    if (seen[static_cast<std::size_t>(k)] == search) continue;
+                    seen[static_cast<std::size_t>(k)] = search;
+                    if (f(k)) return true;
+                }
+            }
+        return false;
+    }
+};
 
 bool SameMark(const Mark& a, const Mark& b) {
     if (a.size() != b.size()) return false;
@@ -139,15 +253,113 @@ bool SameMark(const Mark& a, const Mark& b) {
     return true;
 }
 
+// Upright bounds on the paper (mm) and the largest coordinate among them.
+struct PaperBounds {
+    double x0, y0, x1, y1, size;
+};
+PaperBounds BoundsOfLabel(const LabelBox& box) {
+    PaperBounds b{box.x[0], box.y[0], box.x[0], box.y[0], 0};
+    for (int k = 1; k < 4; ++k) {
+        b.x0 = std::min(b.x0, box.x[k]), b.x1 = std::max(b.x1, box.x[k]);
+        b.y0 = std::min(b.y0, box.y[k]), b.y1 = std::max(b.y1, box.y[k]);
+    }
+    b.size = std::max({std::fabs(b.x0), std::fabs(b.x1), std::fabs(b.y0), std::fabs(b.y1)});
+    return b;
+}
+// True when no point within a stands within `gap` of a point within b, with
+// room for the rounding of a gap measured between the points: a segment
+// whose bounds stand farther than a gap cannot be measured nearer.
+bool FartherThan(const PaperBounds& a, double bx0, double by0, double bx1, double by1, double bsize,
+                 double gap) {
+    const double dx = std::max({0.0, bx0 - a.x1, a.x0 - bx1}),
+                 dy = std::max({0.0, by0 - a.y1, a.y0 - by1});
+    const double most = gap + 1e-6 + 1e-12 * std::max(a.size, bsize);
+    return dx > most || dy > most || dx * dx + dy * dy > most * most;
+}
+bool FartherThan(const PaperBounds& a, const Box& g, double gap) {
+    return FartherThan(
+        a, std::min(g.x0, g.x1), std::min(g.y0, g.y1), std::max(g.x0, g.x1), std::max(g.y0, g.y1),
+        std::max({std::fabs(g.x0), std::fabs(g.x1), std::fabs(g.y0), std::fabs(g.y1)}), gap);
+}
+
+// How far apart (mm) the bounds of a box and a segment stand, at least.
+double BoundsGap(const PaperBounds& a, const Box& g) {
+    const double dx = std::max({0.0, std::min(g.x0, g.x1) - a.x1, a.x0 - std::max(g.x0, g.x1)}),
+                 dy = std::max({0.0, std::min(g.y0, g.y1) - a.y1, a.y0 - std::max(g.y0, g.y1)});
+    return std::sqrt(dx * dx + dy * dy);
+}
+
+// GapToPaperMark, measuring the segments nearest by their bounds first and
+// none whose bounds stand farther than the nearest measured so far (an
+// arc's value is measured against its arc at every place it tries).
+double NearestGap(const LabelBox& box, const PaperBounds& bounds, const Mark& paper) {
+    thread_local std::vector<std::pair<double, const Box*>> order;
+    order.clear();
+    for (const Box& g : paper) order.push_back({BoundsGap(bounds, g), &g});
+    std::sort(order.begin(), order.end(),
+              [](const auto& a, const auto& b) { return a.first < b.first; });
+    double best = 1e300;
+    for (const auto& [low, g] : order) {
+        if (best < 1e300 && FartherThan(bounds, *g, best)) continue;
+        for (int e = 0; e < 4; ++e)
+            best = std::min(best, SegmentGap(box.x[e], box.y[e], box.x[(e + 1) % 4],
+                                             box.y[(e + 1) % 4], g->x0, g->y0, g->x1, g->y1));
+    }
+    return best;
+}
+// GapToPaperMark(box, paper) <= gap, measuring only the segments that could.
+bool ComesWithin(const LabelBox& box, const PaperBounds& bounds, const Mark& paper, double gap) {
+    for (const Box& g : paper) {
+        if (FartherThan(bounds, g, gap)) continue;
+        for (int e = 0; e < 4; ++e)
+            if (SegmentGap(box.x[e], box.y[e], box.x[(e + 1) % 4], box.y[(e + 1) % 4], g.x0, g.y0,
+                           g.x1, g.y1) <= gap)
+                return true;
+    }
+    return false;
+}
+
+bool quickGlyphSearch = true;
+
+// A value's own glyph and the line beyond it, on the paper once its case's
+// glyphs are.
+struct OwnGlyph {
+    const Mark& mine;
+    const Mark& line;
+    bool onPaper = false;
+    Mark minePaper, linePaper;
+};
+
 // True when the label at (x, y) stands nearer its own glyph than any other
 // load's: a value nearer another arrow reads as that load's.
-bool NearestOwn(const LoadPen& p, const Mark& mine, const Mark& line, TextAnchor anchor, double x,
-                double y, const std::string& t) {
+bool NearestOwn(const LoadPen& p, OwnGlyph& own, TextAnchor anchor, double x, double y,
+                const std::string& t) {
+    const Mark& mine = own.mine;
     const LabelBox box = FigureLabelBox(anchor, WorldToMmX(x), WorldToMmY(y), t);
-    const double own = std::min(GapToMark(box, mine), GapToMark(box, line));
-    for (const Mark& other : *p.marks)
-        if (!SameMark(other, mine) && GapToMark(box, other) <= own) return false;
-    return true;
+    const MarksOnPaper* paper = quickGlyphSearch ? p.paperMarks : nullptr;
+    if (!paper || !paper->Current() || paper->glyphs.size() != p.marks->size()) {
+        const double gap = std::min(GapToMark(box, mine), GapToMark(box, own.line));
+        for (const Mark& other : *p.marks)
+            if (!SameMark(other, mine) && GapToMark(box, other) <= gap) return false;
+        return true;
+    }
+    if (!own.onPaper) {
+        own.minePaper = MarkOnPaper(mine);
+        own.linePaper = MarkOnPaper(own.line);
+        own.onPaper = true;
+    }
+    const PaperBounds bounds = BoundsOfLabel(box);
+    const double gap =
+        std::min(NearestGap(box, bounds, own.minePaper), NearestGap(box, bounds, own.linePaper));
+    // A glyph in a cell the box's bounds do not reach, widened by the gap
+    // and more than the rounding, stands farther than the gap.
+    const double reach = gap + 1.0 + 1e-9 * bounds.size;
+    return !paper->AnyWithin(bounds.x0, bounds.y0, bounds.x1, bounds.y1, reach, [&](int k) {
+        const MarksOnPaper::Glyph& g = paper->glyphs[static_cast<std::size_t>(k)];
+        if (FartherThan(bounds, g.x0, g.y0, g.x1, g.y1, g.size, gap)) return false;
+        return !SameMark((*p.marks)[static_cast<std::size_t>(k)], mine) &&
+               ComesWithin(box, bounds, g.paper, gap);
+    });
 }
 
 // A concentrated load's value, tried at `places` in turn: at each, along
@@ -167,12 +379,13 @@ void OwnLabel(const LoadPen& p, const std::vector<Place>& places, const std::str
         if (!places.empty()) PlainLabel(p, places[0].anchor, places[0].at, t, theta);
         return;
     }
+    OwnGlyph own{mine, line};
     const double c = std::cos(theta), s = std::sin(theta);
     const double reach = kLabelReach * p.wh;
     // The steps the figure's placement takes along the member.
     const double step = 0.25 * std::fabs(MmLenToWorldX(p.th));
     for (const Place& place : places) {
-        if (!NearestOwn(p, mine, line, place.anchor, place.at.x, place.at.y, t)) continue;
+        if (!NearestOwn(p, own, place.anchor, place.at.x, place.at.y, t)) continue;
         double ahead = reach, behind = reach;
         if (p.onMember) {
             const double along = (place.at.x - p.mx0) * c + (place.at.y - p.my0) * s;
@@ -185,7 +398,7 @@ void OwnLabel(const LoadPen& p, const std::vector<Place>& places, const std::str
             if (step <= 0) return 0.0;
             double ok = 0;
             for (double d = step; d <= limit + 1e-12; d += step) {
-                if (!NearestOwn(p, mine, line, place.anchor, place.at.x + sign * d * c,
+                if (!NearestOwn(p, own, place.anchor, place.at.x + sign * d * c,
                                 place.at.y + sign * d * s, t))
                     break;
                 ok = d;
@@ -201,7 +414,7 @@ void OwnLabel(const LoadPen& p, const std::vector<Place>& places, const std::str
     // Round each place, among the spots still nearer its own glyph.
     for (const Place& place : places)
         for (const auto& [dx, dy] : NearbyShifts(p.wh / 2, p.wh / 2, 6))
-            if (NearestOwn(p, mine, line, place.anchor, place.at.x + dx, place.at.y + dy, t) &&
+            if (NearestOwn(p, own, place.anchor, place.at.x + dx, place.at.y + dy, t) &&
                 G_FigureLabel(place.anchor, place.at.x + dx, place.at.y + dy, t, 0, 0, 0, 0,
                               LabelRank::Attempt))
                 return;
@@ -726,6 +939,7 @@ void LoadCaseFigure(FrameModel& model, int loadCaseIndex, int filter, double sca
         }
     }
     std::vector<Mark> marks;
+    MarksOnPaper paperMarks;
     auto drawAll = [&] {
         for (int k = 1; k <= count; ++k) {
             if (filter != 0 && k != filter) continue;
@@ -757,6 +971,8 @@ void LoadCaseFigure(FrameModel& model, int loadCaseIndex, int filter, double sca
         CurrentGraphics.canvas = canvas;
         p.collect = nullptr;
         p.marks = &marks;
+        paperMarks.Build(marks);
+        p.paperMarks = &paperMarks;
     }
     if (obstaclesOnly) return;
     // The chosen load drawn again over its case: its values stand already,
@@ -770,6 +986,12 @@ void LoadCaseFigure(FrameModel& model, int loadCaseIndex, int filter, double sca
 }
 
 }  // namespace
+
+bool LoadGlyphSearchQuick(bool on) {
+    const bool was = quickGlyphSearch;
+    quickGlyphSearch = on;
+    return was;
+}
 
 void DrawLoadCase(FrameModel& model, int loadCaseIndex, int filter, double scale) {
     LoadCaseFigure(model, loadCaseIndex, filter, scale, false);

@@ -17,6 +17,12 @@ void DrawLoadCase(FrameModel& model, int loadCaseIndex, int filter, double scale
 // numbers placed before the loads (node and member numbers) keep off them.
 void AddLoadCaseObstacles(FrameModel& model, int loadCaseIndex, double scale);
 
+// For tests: a concentrated load's value finds the other loads' glyphs that
+// could come as near as its own through a grid of the paper and their
+// bounds. With this off every glyph of the case is measured whole; the
+// values must land the same either way. Returns the setting before.
+bool LoadGlyphSearchQuick(bool on);
+
 // Value labels of a distributed load from (sx, sy) to (ex, ey); u is the
 // world length of one mm (one text unit), angle the load's direction in
 // radians, the offsets how far the load is drawn from the line (signed).

@@ -46,6 +46,7 @@
 #include <memory>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "app/batch_run.h"
@@ -339,8 +340,9 @@ int FloorsTable(const std::string& folder, int repeats) {
         return 1;
     }
     std::printf(
-        "floors in %s: %s /BATCH, best of %d runs alternating with its floors; load average %.1f\n",
-        dir.c_str(), program.c_str(), repeats, LoadAverage());
+        "floors in %s: %s /BATCH, best of %d runs alternating with its floors; %u cores, load "
+        "average %.1f\n",
+        dir.c_str(), program.c_str(), repeats, std::thread::hardware_concurrency(), LoadAverage());
     std::printf("%-16s | %-23s | %-23s | %-15s | %-15s | %s\n", "", "program (batch run)",
                 "started on a missing file", "copy of the files", "program / start",
                 "program / copy");
@@ -584,6 +586,8 @@ int main(int argc, char** argv) {
         BuildModel(*m, k);
         Bench(folder, kModelNames[k], *m, repeats);
     }
+    std::printf("%u cores, load average %.1f at the end\n", std::thread::hardware_concurrency(),
+                LoadAverage());
     for (const char* p : {"ref", "fast", "fastw"}) rmdir((folder + "/" + p).c_str());
     rmdir(folder.c_str());  // only when empty: a folder of the user's stays
     return 0;

@@ -4,7 +4,9 @@
 // does, then saved and opened as the save and open commands do. Prints the size of the data file
 // without RC data, with the RC block as files were written before (every row of every case table,
 // with the padding lines) and as it is written now (only the rows in use), and the best of the
-// repeats of the time to save and to open each.
+// repeats of the time to save and to open each; then the same for the
+// engine benchmark's largest frame (the 40-span viaduct), and the core count
+// and load.
 //
 //   bench_rc_file [work folder [repeats]]   default /tmp/vextor_bench_rc, 3
 #include <sys/stat.h>
@@ -14,9 +16,11 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
 #include <functional>
 #include <memory>
 #include <string>
+#include <thread>
 
 #include "bench/bench_models.h"
 #include "model/analysis_driver.h"
@@ -115,18 +119,11 @@ long FileBytes(const std::string& name) {
     return stat(name.c_str(), &st) == 0 ? static_cast<long>(st.st_size) : -1;
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
-    const std::string folder = argc > 1 ? argv[1] : "/tmp/vextor_bench_rc";
-    const int repeats = argc > 2 ? std::max(1, std::atoi(argv[2])) : 3;
-    std::system(("mkdir -p '" + folder + "'").c_str());
-    LoadBuiltInRebarTable();
-
-    std::unique_ptr<FrameModel> built = NewFrameModelRecord();
-    FrameModel& model = *built;
-    bench::BuildLargeFrame(model);
+// Analyses and RC-checks the model as the RC window does, then saves and
+// opens it in each layout; prints a line per layout.
+int Measure(const char* name, FrameModel& model, const std::string& folder, int repeats) {
     FrameResults& results = *AllocateFrameResults();
+    ClearFrameResults(results);
     auto copy = NewFrameModelRecord();
     *copy = model;
     if (!RunFrameAnalysis(results, *copy, false, false, 20)) {
@@ -155,8 +152,8 @@ int main(int argc, char** argv) {
         {"RC, every row (before)", before, [&](TStringList& l) { WriteFullRcBlock(l, model, rc); }},
         {"RC, rows in use (now)", after, [&](TStringList& l) { WriteRcCheckData(l, model, rc); }},
     };
-    std::printf("400-node RC model: %d nodes, %d members, %d combinations, %d RC members\n",
-                model.nodeCount, model.memberCount, model.combinationCount, rc.memberCount);
+    std::printf("%s: %d nodes, %d members, %d combinations, %d RC members\n", name, model.nodeCount,
+                model.memberCount, model.combinationCount, rc.memberCount);
     std::printf("%-24s %12s %8s %9s %9s\n", "layout", "bytes", "x frame", "save s", "open s");
     long frameBytes = 0;
     for (const Layout& lay : layouts) {
@@ -184,5 +181,31 @@ int main(int argc, char** argv) {
         std::printf("%-24s %12ld %8.2f %9.3f %9.3f\n", lay.name, bytes,
                     static_cast<double>(bytes) / static_cast<double>(frameBytes), save, open);
     }
+    return 0;
+}
+
+double LoadAverage() {
+    std::ifstream in("/proc/loadavg");
+    double v = -1;
+    in >> v;
+    return v;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const std::string folder = argc > 1 ? argv[1] : "/tmp/vextor_bench_rc";
+    const int repeats = argc > 2 ? std::max(1, std::atoi(argv[2])) : 3;
+    std::system(("mkdir -p '" + folder + "'").c_str());
+    LoadBuiltInRebarTable();
+
+    std::unique_ptr<FrameModel> built = NewFrameModelRecord();
+    bench::BuildLargeFrame(*built);
+    if (Measure("400-node RC model", *built, folder, repeats) != 0) return 1;
+    // The engine benchmark's largest frame, the 40-span viaduct.
+    bench::BuildViaduct(*built, 40, 65);
+    if (Measure("largest frame (viaduct) with RC data", *built, folder, repeats) != 0) return 1;
+    std::printf("best of %d; %u cores, load average %.2f\n", repeats,
+                std::thread::hardware_concurrency(), LoadAverage());
     return 0;
 }

@@ -1,10 +1,14 @@
-// Typing benchmark: the main window (offscreen) with 逐次計算 and 自動保存
-// on, the benchmarks' 400-node frame (bench/bench_models.h: 741 members,
-// 65 load cases and combinations) opened from its data file, and keys typed into node 2's x as a
-// person types them. Prints, per key, the time the key takes to be handled (what holds up the next
-// key), then the time of the calculation that follows the pause in typing (not saved), and of Enter
-// (commit, calculation and save), then of the figure drawn again with its
-// results. Figures only; nothing is asserted.
+// Typing benchmark: the main window (offscreen) on the benchmarks' 400-node
+// frame (bench/bench_models.h: 741 members, 65 load cases and combinations)
+// and on the engine benchmark's largest frame (the 40-span viaduct, 790
+// members), each opened from its data file. Prints for each the time of the
+// calculate command, then with 逐次計算 and 自動保存 on and keys typed into
+// node 2's x as a person types them, per key the time the key takes to be
+// handled (what holds up the next key), the time of the calculation that
+// follows the pause in typing (not saved), and of Enter (commit, calculation
+// and save), then of the figure drawn again with its results (what a wheel
+// notch or a drag waits for); last the core count and load. Figures only;
+// nothing is asserted.
 //
 //   bench_typing [work folder [keys]]   (default /tmp/vextor_bench_typing, 8)
 #include <QApplication>
@@ -17,8 +21,10 @@
 #include <clocale>
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "app/main_window.h"
@@ -53,24 +59,31 @@ double Median(std::vector<double> v) {
     return v.empty() ? 0 : v[v.size() / 2];
 }
 
-}  // namespace
+// What a wheel notch or a drag waits for: the whole figure drawn again
+// with the results shown (the diagram and its values placed anew).
+void PrintRedraws(TFmMain& window) {
+    std::vector<double> redraws;
+    for (int k = 0; k < 5; ++k) {
+        const Clock::time_point p0 = Clock::now();
+        window.Paint1Paint();
+        redraws.push_back(Ms(p0, Clock::now()));
+    }
+    std::printf("figure redrawn with results:    median %8.2f ms, worst %8.2f ms (5 redraws)\n",
+                Median(redraws), *std::max_element(redraws.begin(), redraws.end()));
+}
 
-int main(int argc, char** argv) {
-    setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    const std::string folder = argc > 1 ? argv[1] : "/tmp/vextor_bench_typing";
-    const int keys = argc > 2 ? std::max(1, std::atoi(argv[2])) : 8;
-    ForceDirectories(folder);
-    setenv("XDG_DATA_HOME", (folder + "/xdg").c_str(), 1);
-    StartApplication(argc, argv);
-    std::setlocale(LC_NUMERIC, "C");
-    SetMessageDlgHook([](const std::string&, TMsgDlgType, int) { return mrOk; });
-    AllocateRcCheckData();
-    LoadRebarTable();
+double LoadAverage() {
+    std::ifstream in("/proc/loadavg");
+    double v = -1;
+    in >> v;
+    return v;
+}
 
-    std::unique_ptr<FrameModel> model = NewFrameModelRecord();
-    bench::BuildLargeFrame(*model);
-    const std::string file = folder + "/typing_frame.$O1";
-    if (!WriteFrameDataFile(file, *model)) {
+// Opens the model's data file in the main window, calculates it with the
+// calculate command, types into node 2's x with 逐次計算 and 自動保存 on,
+// commits with Enter and draws the figure again; prints each time.
+int Measure(const char* name, const std::string& file, const FrameModel& model, int keys) {
+    if (!WriteFrameDataFile(file, model)) {
         std::fprintf(stderr, "bench_typing: cannot write %s\n", file.c_str());
         return 1;
     }
@@ -82,6 +95,12 @@ int main(int argc, char** argv) {
     window->Timer1Timer();
     window->Show();
     ProcessMessages();
+    std::printf("%s: %d nodes, %d members, %d load cases\n", name, FrameData->nodeCount,
+                FrameData->memberCount, FrameData->loadCaseCount);
+    const Clock::time_point c0 = Clock::now();
+    window->CalcExecClick(CalcSender::CalcKVD1);
+    std::printf("calculate command:              %8.2f ms (results: %s)\n", Ms(c0, Clock::now()),
+                ResultData->memberCount > 0 ? "yes" : "no");
     window->CalcAuto->SetChecked(true);
     window->AutoSave->SetChecked(true);
 
@@ -96,8 +115,6 @@ int main(int argc, char** argv) {
                         Qt::NoButton, Qt::NoModifier);
     QApplication::sendEvent(client, &release);
 
-    std::printf("frame: %d nodes, %d members, %d load cases\n", FrameData->nodeCount,
-                FrameData->memberCount, FrameData->loadCaseCount);
     std::vector<double> perKey, afterPause;
     for (int k = 0; k < keys; ++k) {
         const int digit = 1 + k % 9;
@@ -121,16 +138,31 @@ int main(int argc, char** argv) {
                 Median(afterPause));
     std::printf("Enter (commit, calculate, save): %8.2f ms\n", enter);
     std::printf("saved after Enter: %s\n", ModifiedFlag ? "no" : "yes");
-    // What a wheel notch or a drag waits for: the whole figure drawn again
-    // with the results shown (the diagram and its values placed anew).
-    std::vector<double> redraws;
-    for (int k = 0; k < 5; ++k) {
-        const Clock::time_point p0 = Clock::now();
-        window->Paint1Paint();
-        redraws.push_back(Ms(p0, Clock::now()));
-    }
-    std::printf("figure redrawn with results:    median %8.2f ms, worst %8.2f ms (5 redraws)\n",
-                Median(redraws), *std::max_element(redraws.begin(), redraws.end()));
-    window.reset();
+    PrintRedraws(*window);
+    return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    const std::string folder = argc > 1 ? argv[1] : "/tmp/vextor_bench_typing";
+    const int keys = argc > 2 ? std::max(1, std::atoi(argv[2])) : 8;
+    ForceDirectories(folder);
+    setenv("XDG_DATA_HOME", (folder + "/xdg").c_str(), 1);
+    StartApplication(argc, argv);
+    std::setlocale(LC_NUMERIC, "C");
+    SetMessageDlgHook([](const std::string&, TMsgDlgType, int) { return mrOk; });
+    AllocateRcCheckData();
+    LoadRebarTable();
+
+    std::unique_ptr<FrameModel> model = NewFrameModelRecord();
+    bench::BuildLargeFrame(*model);
+    if (Measure("frame", folder + "/typing_frame.$O1", *model, keys) != 0) return 1;
+    // The largest frame of the engine benchmark, the 40-span viaduct.
+    bench::BuildViaduct(*model, 40, 65);
+    if (Measure("viaduct", folder + "/typing_viaduct.$O1", *model, keys) != 0) return 1;
+    std::printf("%u cores, load average %.2f\n", std::thread::hardware_concurrency(),
+                LoadAverage());
     return 0;
 }

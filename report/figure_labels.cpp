@@ -613,6 +613,23 @@ std::vector<char> SurelyTaken(const LabelBox& home, const PlaceRows& p) {
             marked += added;
         }
     };
+    // True when every place of row r that mark(r, uLo, uHi) would mark is
+    // marked already.
+    auto allMarked = [&](int r, double uLo, double uHi) {
+        const auto first = std::upper_bound(sortedU.begin(), sortedU.end(), uLo);
+        const int k0 = static_cast<int>(first - sortedU.begin());
+        const int k1 =
+            static_cast<int>(std::lower_bound(first, sortedU.end(), uHi) - sortedU.begin());
+        for (int w = k0 / 64; w < words && w * 64 < k1; ++w) {
+            const int a = std::max(k0 - w * 64, 0), b = std::min(k1 - w * 64, 64);
+            if (a >= b) continue;
+            const std::uint64_t range =
+                (b == 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << b) - 1) &
+                ~((std::uint64_t{1} << a) - 1);
+            if ((range & ~bits[static_cast<std::size_t>(r * words + w)]) != 0) return false;
+        }
+        return true;
+    };
     // The marks as places.
     auto finish = [&]() {
         for (int r = 0; r < rows; ++r)
@@ -652,29 +669,60 @@ std::vector<char> SurelyTaken(const LabelBox& home, const PlaceRows& p) {
                 std::partition_point(p.by, p.by + rows, [&](double v) { return v > lo; }) - p.by);
         }
     };
-    // Placed labels.
-    std::vector<const PlacedLabel*> near;
-    AnyNear(rx0 - 1, rx1 + 1, ry0 - 1, ry1 + 1, [&](const PlacedLabel& other) {
-        near.push_back(&other);
-        return false;
-    });
-    for (const PlacedLabel* other : near) {
-        if (marked == rows * cols) return finish();
+    // A label marks only places whose boxes reach into its grid cells. In a
+    // crowded figure many labels share their cells, and once every place
+    // reaching into those cells is marked none of them can mark more: the
+    // cells' answer is kept (and asked again only after new marks).
+    struct CellsAnswer {
+        bool allMarked;
+        int markedThen;
+    };
+    struct CellsKey {
+        long long cx0, cx1, cy0, cy1;
+        bool operator==(const CellsKey&) const = default;
+    };
+    struct CellsHash {
+        std::size_t operator()(const CellsKey& k) const {
+            return std::hash<long long>()(
+                ((k.cx0 * 1000003LL + k.cy0) * 131 + (k.cx1 - k.cx0)) * 131 + (k.cy1 - k.cy0));
+        }
+    };
+    std::unordered_map<CellsKey, CellsAnswer, CellsHash> cellsAnswers;
+    auto cellsAllMarked = [&](const CellRange& c) {
+        if (p.dy != 0 || p.dx == 0) return false;
+        CellsAnswer& answer = cellsAnswers[CellsKey{c.cx0, c.cx1, c.cy0, c.cy1}];
+        if (answer.allMarked) return true;
+        if (answer.markedThen == marked && marked > 0) return false;
+        answer.markedThen = marked;
+        // The places whose boxes reach into the cells, with a millimetre
+        // to spare: a row's by and a place's u within these bounds.
+        const double x0 = kCellMm * static_cast<double>(c.cx0) - h.x1 - 1,
+                     x1 = kCellMm * static_cast<double>(c.cx1 + 1) - h.x0 + 1,
+                     y0 = kCellMm * static_cast<double>(c.cy0) - h.y1 - 1,
+                     y1 = kCellMm * static_cast<double>(c.cy1 + 1) - h.y0 + 1;
+        for (int r = 0; r < rows; ++r) {
+            if (!(y0 < p.by[r] && p.by[r] < y1) || full(r)) continue;
+            double uLo = (x0 - p.bx[r]) / p.dx, uHi = (x1 - p.bx[r]) / p.dx;
+            if (p.dx < 0) std::swap(uLo, uHi);
+            if (!std::isfinite(uLo) || !std::isfinite(uHi) || !allMarked(r, uLo - 1, uHi + 1))
+                return false;
+        }
+        answer.allMarked = true;
+        return true;
+    };
+    // Placed labels, each taken as it is found, until every place is marked.
+    auto takeLabel = [&](const PlacedLabel* other) {
         const LabelBox& b = other->box;
         const BoxShape& g = other->shape;
-        if (IsEmpty(b) || !g.axesDone) continue;
+        if (IsEmpty(b) || !g.axesDone) return;
+        if (cellsAllMarked(g.cells)) return;
         const double s = std::max(scale, Largest(g.x0, g.x1, g.y0, g.y1));
         double edge = minEdge;
         for (int e = 0; e < 2; ++e)
             if (g.axis[e]) edge = std::min(edge, g.len[e]);
-        if (!(s < 1e6) || !(edge > 1e-6)) continue;
+        if (!(s < 1e6) || !(edge > 1e-6)) return;
         const double m = 1e-9 * (1 + s) * (1 + s / edge) + slackOn;
         const double pad = std::max(home.along, b.along) + kTouching;
-        double pLo[2], pHi[2], qLo[2] = {}, qHi[2] = {};
-        for (int e = 0; e < 2; ++e) {
-            Project(b, h.ax[e], h.ay[e], pLo[e], pHi[e]);
-            if (g.axis[e]) Project(home, g.ax[e], g.ay[e], qLo[e], qHi[e]);
-        }
         // Where the places do not move up or down along a row, the rows
         // the placed label can take are told by their own move alone.
         double rowLo = -inf, rowHi = inf;
@@ -683,7 +731,7 @@ std::vector<char> SurelyTaken(const LabelBox& home, const PlaceRows& p) {
               Narrow(1, 0, kCellMm * static_cast<double>(g.cells.cy0) - h.y1,
                      kCellMm * static_cast<double>(g.cells.cy1 + 1) - h.y0, m, reach, rowLo,
                      rowHi)))
-            continue;
+            return;
         // The upright bounds and the cells across the rows, once where the
         // rows do not move that way.
         auto acrossX = [&](double bx, double& lo, double& hi) {
@@ -692,9 +740,20 @@ std::vector<char> SurelyTaken(const LabelBox& home, const PlaceRows& p) {
                           kCellMm * static_cast<double>(g.cells.cx1 + 1) - h.x0, m, reach, lo, hi);
         };
         double xLo = -inf, xHi = inf;
-        if (sameBx && !acrossX(p.bx[0], xLo, xHi)) continue;
+        if (sameBx && !acrossX(p.bx[0], xLo, xHi)) return;
         int r0 = 0, r1 = rows;
         if (p.dy == 0) rowsWhere(rowLo, rowHi, r0, r1);
+        // In a crowded figure most labels fall where every place they could
+        // take is marked already.
+        bool anyNew = false;
+        for (int r = r0; r < r1 && !anyNew; ++r)
+            anyNew = !full(r) && rowLo < p.by[r] && p.by[r] < rowHi && !allMarked(r, xLo, xHi);
+        if (!anyNew) return;
+        double pLo[2], pHi[2], qLo[2] = {}, qHi[2] = {};
+        for (int e = 0; e < 2; ++e) {
+            Project(b, h.ax[e], h.ay[e], pLo[e], pHi[e]);
+            if (g.axis[e]) Project(home, g.ax[e], g.ay[e], qLo[e], qHi[e]);
+        }
         for (int r = r0; r < r1; ++r) {
             if (full(r) || !(rowLo < p.by[r] && p.by[r] < rowHi)) continue;
             const double bx = p.bx[r], by = p.by[r];
@@ -725,33 +784,27 @@ std::vector<char> SurelyTaken(const LabelBox& home, const PlaceRows& p) {
             }
             if (sure) mark(r, lo, hi);
         }
-    }
+    };
+    AnyNear(rx0 - 1, rx1 + 1, ry0 - 1, ry1 + 1, [&](const PlacedLabel& other) {
+        if (marked == rows * cols) return true;
+        takeLabel(&other);
+        return false;
+    });
+    if (marked == rows * cols) return finish();
 
     // Lines. A line through a place's inked part runs through a cell of the
     // place: it is kept in every cell within half a cell of its points.
     if (state.segments.empty()) return finish();
-    std::vector<int> lines;
-    state.segmentSeen.resize(state.segments.size(), 0);
-    const unsigned search = ++state.search;
-    ForCells(rx0 - 1, rx1 + 1, ry0 - 1, ry1 + 1, [&](long long key) {
-        const auto it = state.segmentCells.find(key);
-        if (it == state.segmentCells.end()) return;
-        for (int i : it->second) {
-            unsigned& seen = state.segmentSeen[static_cast<std::size_t>(i)];
-            if (seen != search) lines.push_back(i);
-            seen = search;
-        }
-    });
-    for (int index : lines) {
-        if (marked == rows * cols) return finish();
+    // Each line taken as it is found, until every place is marked.
+    auto takeLine = [&](int index) {
         const Segment& g = state.segments[static_cast<std::size_t>(index)];
         // A line that passes by every place is passed over (to mark
         // nothing is always safe).
         const double gx0 = std::min(g.x1, g.x2), gx1 = std::max(g.x1, g.x2),
                      gy0 = std::min(g.y1, g.y2), gy1 = std::max(g.y1, g.y2);
-        if (gx1 < rx0 || gx0 > rx1 || gy1 < ry0 || gy0 > ry1) continue;
+        if (gx1 < rx0 || gx0 > rx1 || gy1 < ry0 || gy0 > ry1) return;
         const double s = std::max(scale, Largest(g.x1, g.y1, g.x2, g.y2));
-        if (!(s < 1e6) || !(g.length < 15000)) continue;
+        if (!(s < 1e6) || !(g.length < 15000)) return;
         const double m = 1e-9 * (1 + s) * (1 + s / minEdge) + slackOn;
         double sLo = 0, sHi = 0;
         if (g.length > 0) Project(ink.ink, g.nx, g.ny, sLo, sHi);
@@ -784,7 +837,25 @@ std::vector<char> SurelyTaken(const LabelBox& home, const PlaceRows& p) {
                               pq[2][1] - sLo, m, reach, lo, hi);
             if (sure) mark(r, lo, hi);
         }
-    }
+    };
+    state.segmentSeen.resize(state.segments.size(), 0);
+    const unsigned search = ++state.search;
+    bool done = false;
+    ForCells(rx0 - 1, rx1 + 1, ry0 - 1, ry1 + 1, [&](long long key) {
+        if (done) return;
+        const auto it = state.segmentCells.find(key);
+        if (it == state.segmentCells.end()) return;
+        for (int i : it->second) {
+            unsigned& seen = state.segmentSeen[static_cast<std::size_t>(i)];
+            if (seen == search) continue;
+            seen = search;
+            if (marked == rows * cols) {
+                done = true;
+                return;
+            }
+            takeLine(i);
+        }
+    });
     return finish();
 }
 

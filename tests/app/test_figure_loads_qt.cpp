@@ -2,6 +2,7 @@
 // the drawn loads and the direction of their arrows.
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 
 #include "app/figure_loads.h"
@@ -371,3 +372,45 @@ TEST_F(LoadDrawing, MomentGlyphHangsBelowThePoint) {
 }
 
 }  // namespace
+
+// A crowded case of forces and moments along the beam, some at the same
+// point, drawn as a figure of labels: each value keeps nearer its own glyph
+// than any other. The glyphs found through the paper grid and their bounds
+// must place every value exactly where measuring every glyph whole does.
+TEST_F(LoadDrawing, ValuesLandTheSameWhateverFindsTheOtherGlyphs) {
+    for (unsigned seed = 1; seed <= 6; ++seed) {
+        std::srand(seed);
+        auto uniform = [](double lo, double hi) {
+            return lo + (hi - lo) * static_cast<double>(std::rand()) / RAND_MAX;
+        };
+        std::vector<LoadRecord> loads;
+        static const int kCodes[] = {kLoadConcY, kLoadConcX, kLoadConcMoment, kLoadNodal};
+        for (int k = 0; k < 60; ++k) {
+            const int code = kCodes[std::rand() % 4];
+            const double at = std::rand() % 3 == 0 ? 3.0 : uniform(0, 6);
+            const double q = uniform(-80, 80);
+            if (code == kLoadNodal)
+                loads.push_back(Load(code, 1 + std::rand() % 2, q, uniform(-50, 50)));
+            else
+                loads.push_back(Load(code, 1, q, 0, at));
+        }
+        auto model = SimpleBeam(loads);
+        std::vector<std::string> drawn[2];
+        int leftOut[2] = {};
+        for (int quick = 0; quick < 2; ++quick) {
+            const bool was = LoadGlyphSearchQuick(quick == 1);
+            PoolClear();
+            PoolSelectPage(0);
+            BeginFigureLabels();
+            DrawLoadCase(*model, 1, 0, 1.0);
+            leftOut[quick] = EndFigureLabels();
+            LoadGlyphSearchQuick(was);
+            drawn[quick] = DumpPoolPage(0);
+        }
+        ASSERT_FALSE(drawn[1].empty()) << "seed " << seed;
+        EXPECT_EQ(leftOut[0], leftOut[1]) << "seed " << seed;
+        ASSERT_EQ(drawn[0].size(), drawn[1].size()) << "seed " << seed;
+        for (std::size_t k = 0; k < drawn[0].size(); ++k)
+            ASSERT_EQ(drawn[0][k], drawn[1][k]) << "seed " << seed << ", record " << k;
+    }
+}
