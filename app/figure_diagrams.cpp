@@ -23,6 +23,9 @@ constexpr double kPi = 3.14159265358979323846;
 // How far (text heights) a value label may move along its member to keep
 // clear of the other labels of the figure.
 constexpr double kLabelReach = 4.0;
+// How far (text heights) a value keeps from another member's line or curve
+// running along it: nearer, it reads as that member's value.
+constexpr double kClearHeights = 1.5;
 
 int ResultMembers(const FrameResults& r) {
     return CheckedCount(r.memberCount, kResultMemberSlots - 1);
@@ -292,6 +295,7 @@ void MSNDiagram(const FrameResults& results, int caseIndex, int quantity, double
         std::string text, label;
         int rank;  // 0 the member's largest, 1 an end or named point, 2 others
         bool first, last;
+        int member;
     };
     std::vector<PendingLabel> pending;
     for (int m = 1; m <= ResultMembers(results); ++m) {
@@ -314,7 +318,12 @@ void MSNDiagram(const FrameResults& results, int caseIndex, int quantity, double
             dp.text.push_back(t);
         }
         if (!obstaclesOnly) DrawDiagramCurve(dp, f, true, true);  // 5.
+        // The member's line and its diagram's are its own: another member's
+        // values keep off them where they run along.
+        SetFigureLabelOwner(m);
+        AddFigureObstacle(xi, yi, xj, yj);
         AddCurveObstacles(dp, f, wh);
+        SetFigureLabelOwner(0);
         if (obstaclesOnly) continue;
         std::size_t top = pts.size();
         for (std::size_t k = 0; k < pts.size(); ++k)
@@ -330,7 +339,7 @@ void MSNDiagram(const FrameResults& results, int caseIndex, int quantity, double
                                k == top                         ? 0
                                : (end || !pts[k].label.empty()) ? 1
                                                                 : 2,
-                               k == 0, pts[k].pos >= memberLen - 1e-9 || k + 1 == pts.size()});
+                               k == 0, pts[k].pos >= memberLen - 1e-9 || k + 1 == pts.size(), m});
         }
     }
     std::stable_sort(pending.begin(), pending.end(),
@@ -360,19 +369,28 @@ void MSNDiagram(const FrameResults& results, int caseIndex, int quantity, double
         // A value whose curve lies on the other side of the member stands
         // beside the member; where that side is taken (a row of load arrows
         // over a beam) it stands beyond the curve's end instead, on the
-        // curve's side, reading the same way.
+        // curve's side, reading the same way. A value at its curve's end
+        // whose place is taken (another member's diagram running along it,
+        // where it would read as that member's) stands beside its member on
+        // the other side.
         const bool across = v * sign < 0 && std::fabs(v * f) > 1e-12;
         const double cx = px - v * f * std::sin(a), cy = py + v * f * std::cos(a);
+        const double ox = across ? cx : px, oy = across ? cy : py;
         auto put = [&](TextAnchor home, TextAnchor beyond, const std::string& text) {
-            if (!across) {
-                G_FigureLabel(home, lx, ly, text, std::cos(a), std::sin(a), ahead, behind, rank);
+            const double ca = std::cos(a), sa = std::sin(a);
+            if (G_FigureLabel(home, lx, ly, text, ca, sa, ahead, behind, LabelRank::Attempt))
+                return;
+            if (across || rank != LabelRank::Governing) {
+                G_FigureLabel(beyond, ox, oy, text, ca, sa, ahead, behind, rank);
                 return;
             }
-            if (G_FigureLabel(home, lx, ly, text, std::cos(a), std::sin(a), ahead, behind,
-                              LabelRank::Attempt))
-                return;
-            G_FigureLabel(beyond, cx, cy, text, std::cos(a), std::sin(a), ahead, behind, rank);
+            // The largest value looks round its own place when neither side
+            // has room along the member.
+            if (!G_FigureLabel(beyond, ox, oy, text, ca, sa, ahead, behind, LabelRank::Attempt) &&
+                !FigureLabelSaid(text, ox, oy))
+                G_FigureLabel(home, lx, ly, text, ca, sa, ahead, behind, rank);
         };
+        SetFigureLabelOwner(p.member, kClearHeights);
         if (forward) {
             DiagramFont(a * 180 / kPi + 90);
             if (first)
@@ -395,6 +413,7 @@ void MSNDiagram(const FrameResults& results, int caseIndex, int quantity, double
             x <= memberLen - 0.001)
             DistanceText(px, py, x, memberLen, a, v);
     }
+    SetFigureLabelOwner(0);
 }
 
 }  // namespace

@@ -70,6 +70,7 @@ struct Segment {
     double x1, y1, x2, y2;  // paper mm
     // The unit normal, when the segment has a length.
     double length, nx, ny;
+    int owner = 0;  // the member whose diagram drew it, 0 for none
 };
 
 struct RecentList {
@@ -103,7 +104,16 @@ struct LabelState {
     // What kept the last places tried from being free, latest first: the
     // next place, a step away, is most often kept by one of them.
     RecentList recentLabels, recentSegments;
+    // The member whose lines are being added and whose values are being
+    // placed, and the room (text heights) its values keep from the lines of
+    // other members running along them.
+    int owner = 0;
+    double clearHeights = 0;
+    // Places refused only for another member's line along them.
+    long long alongRefusals = 0;
     void Clear() {
+        owner = 0;
+        clearHeights = 0;
         placed.clear();
         cells.clear();
         segments.clear();
@@ -379,10 +389,64 @@ bool Covers(const LabelBox& box, BoxShape& shape) {
     });
 }
 
-// A place is free when it covers no placed label and no line runs through it.
+// True when a line of another member runs along the text (within 30
+// degrees of it) beside it, nearer than the owner's room: there the value
+// reads as that member's. Only the lines in the cells round the box are
+// looked at.
+bool AlongOtherMember(const LabelBox& box, const BoxShape& bounds) {
+    LabelState& state = Labels();
+    if (state.owner == 0 || state.clearHeights <= 0 || state.segments.empty()) return false;
+    const double clear = state.clearHeights * CurrentFont.height;
+    const double ux = box.x[1] - box.x[0], uy = box.y[1] - box.y[0];
+    const double vx = box.x[3] - box.x[0], vy = box.y[3] - box.y[0];
+    const double ul = std::hypot(ux, uy), vl = std::hypot(vx, vy);
+    if (!(ul > 0) || !(vl > 0)) return false;
+    state.segmentSeen.resize(state.segments.size(), 0);
+    const unsigned search = ++state.search;
+    bool found = false;
+    ForCells(bounds.x0 - clear, bounds.x1 + clear, bounds.y0 - clear, bounds.y1 + clear,
+             [&](long long key) {
+                 if (found) return;
+                 const auto it = state.segmentCells.find(key);
+                 if (it == state.segmentCells.end()) return;
+                 for (int i : it->second) {
+                     unsigned& seen = state.segmentSeen[static_cast<std::size_t>(i)];
+                     if (seen == search) continue;
+                     seen = search;
+                     const Segment& g = state.segments[static_cast<std::size_t>(i)];
+                     if (g.owner == 0 || g.owner == state.owner || !(g.length > 0)) continue;
+                     // The normal against the text's direction: the sine of
+                     // the angle between them.
+                     if (std::fabs(g.nx * ux + g.ny * uy) / ul >= 0.5) continue;
+                     // The segment in the text's frame: u along, v across.
+                     double au = ((g.x1 - box.x[0]) * ux + (g.y1 - box.y[0]) * uy) / ul,
+                            av = ((g.x1 - box.x[0]) * vx + (g.y1 - box.y[0]) * vy) / vl,
+                            bu = ((g.x2 - box.x[0]) * ux + (g.y2 - box.y[0]) * uy) / ul,
+                            bv = ((g.x2 - box.x[0]) * vx + (g.y2 - box.y[0]) * vy) / vl;
+                     if (au > bu) std::swap(au, bu), std::swap(av, bv);
+                     const double lo = std::max(au, 0.0), hi = std::min(bu, ul);
+                     if (!(hi > lo)) continue;
+                     auto vAt = [&](double u) {
+                         return bu > au ? av + (bv - av) * (u - au) / (bu - au) : av;
+                     };
+                     const double v0 = vAt(lo), v1 = vAt(hi);
+                     if (std::max(v0, v1) > -clear && std::min(v0, v1) < vl + clear) {
+                         found = true;
+                         return;
+                     }
+                 }
+             });
+    return found;
+}
+
+// A place is free when it covers no placed label, no line runs through it
+// and no other member's line runs along it close by.
 bool Free(const LabelBox& box) {
     BoxShape shape = BoundsOf(box);
-    return !Covers(box, shape) && !CrossedByLine(box, shape);
+    if (Covers(box, shape) || CrossedByLine(box, shape)) return false;
+    if (!AlongOtherMember(box, shape)) return true;
+    ++Labels().alongRefusals;
+    return false;
 }
 
 // A mark keeps its room from the labels; lines may pass by that room.
@@ -741,6 +805,10 @@ bool SaidAlready(const std::string& text, double x, double y) {
 
 }  // namespace
 
+bool FigureLabelSaid(const std::string& text, double x, double y) {
+    return Labels().active && SaidAlready(text, WorldToMmX(x), WorldToMmY(y));
+}
+
 void BeginFigureLabels() {
     Labels().Clear();
     Labels().active = true;
@@ -883,6 +951,7 @@ bool G_FigureLabel(TextAnchor anchor, double x, double y, const std::string& tex
     }
     const double x0 = WorldToMmX(x), y0 = WorldToMmY(y);
     if (SaidAlready(text, x0, y0)) return false;
+    const long long refusals = state.alongRefusals;
     const LabelFrame frame = FrameOf(anchor, text);
     const LabelBox home = frame.At(x0, y0);
     const double len = std::hypot(alongX, alongY);
@@ -993,6 +1062,16 @@ bool G_FigureLabel(TextAnchor anchor, double x, double y, const std::string& tex
             Draw(anchor, px, py, text);
             return true;
         }
+    // A place beside another member's line is better than one over a
+    // line or a text: looked for once more without that rule.
+    if (state.owner != 0 && state.clearHeights > 0 && state.alongRefusals > refusals) {
+        const double clear = state.clearHeights;
+        state.clearHeights = 0;
+        const bool drawn =
+            G_FigureLabel(anchor, x, y, text, alongX, alongY, forward, backward, rank);
+        state.clearHeights = clear;
+        return drawn;
+    }
     // No free place at all: it stands where it belongs, over what is there.
     Remember({home, text, x0, y0});
     Draw(anchor, x, y, text);
@@ -1042,6 +1121,7 @@ void RememberSegment(double x1, double y1, double x2, double y2) {
     LabelState& state = Labels();
     const int index = static_cast<int>(state.segments.size());
     state.segments.push_back(MakeSegment(x1, y1, x2, y2));
+    state.segments.back().owner = state.owner;
     std::vector<long long>& keys = state.segmentKeys.emplace_back();
     // The cells along the segment, each once: samples half a cell apart,
     // each with the cells of the square around it.
@@ -1106,6 +1186,11 @@ void WatchedLine(double x1, double y1, double x2, double y2) {
 }  // namespace
 
 void SuppressFigureLabels(bool on) { Labels().suppressed = on; }
+
+void SetFigureLabelOwner(int owner, double clearHeights) {
+    Labels().owner = owner;
+    Labels().clearHeights = clearHeights;
+}
 
 void WatchFigureLines(bool on) { G_LineWatcher = on && Labels().active ? WatchedLine : nullptr; }
 

@@ -744,3 +744,85 @@ TEST(FigureValues, ConcentratedLoadValueStandsNearestItsOwnMark) {
         }
     }
 }
+
+namespace {
+
+// Node 1 at the origin pinned, a 5 m beam to node 2 on a roller and a 3 m
+// column on from node 2, turned `turn` degrees about node 1. Unturned, the
+// beam carries -10 kN/m downwards and the column a 20 kN push at its top,
+// combination 1 taking 1.2 times both; turned, the same loads across the
+// members and node 2 pinned.
+ModelBuilder LFrame(double turn = 0) {
+    ModelBuilder b;
+    const double c = std::cos(turn * M_PI / 180), s = std::sin(turn * M_PI / 180);
+    b.Node(1, 0, 0).Node(2, 5 * c, 5 * s).Node(3, 5 * c - 3 * s, 5 * s + 3 * c);
+    b.Material(1, 2.05e8).Section(1, 0.16, 0.0021);
+    b.Member(1, 1, 2).Member(2, 2, 3);
+    b.Support(1, 1, kSupportPin);
+    if (turn == 0) {
+        b.Support(1, 2, kSupportRollerY);
+        b.Load(1, kLoadDistY, 1, -10, -10).Load(1, kLoadConcX, 2, 20, 0, 3.0);
+    } else {
+        b.Support(1, 2, kSupportPin);
+        b.Load(1, kLoadDistPerp, 1, -10, -10).Load(1, kLoadConcPerp, 2, 20, 0, 3.0);
+    }
+    b.Combination(1, 1.0, {{1, 1.2}});
+    DivideMember(b, 1, 5.0, 2);
+    PrepareMemberLoads(b.model());
+    return b;
+}
+
+}  // namespace
+
+// A diagram value stands beside its own member's diagram and reads as one
+// number, over frames turned every way and at each zoom: no member line
+// runs along a value close beside it and no two values meet without a
+// blank between them. The column of an L-shaped frame laid its bottom
+// value "下端 -72.000" level on the beam between 2.3 and 3.7 m, where it read
+// as the beam's, and the beam's end value stood upright inside the
+// column's diagram, along the column.
+TEST(FigureValues, DiagramValuesStandBesideTheirOwnMemberApartFromEachOther) {
+    ModelBuilder frames[] = {LFrame(), LFrame(90), LFrame(180), LFrame(230), TwoBayFrame()};
+    std::unique_ptr<FrameModel> portal = LoadPortal();
+    FigureSwitchBoxes m;
+    m.forceM = true;
+    FigureSwitchBoxes mLoads = m, s = m;
+    mLoads.loads = true;
+    s.forceM = false;
+    s.forceS = true;
+    struct Row {
+        const char* what;
+        FrameModel* model;
+        int loadCase, combination, width, height;
+        FigureSwitchBoxes boxes;
+    } rows[] = {
+        {"L frame", &frames[0].model(), 0, 1, 800, 600, m},
+        {"L frame with loads", &frames[0].model(), 0, 1, 500, 530, mLoads},
+        {"L frame, small", &frames[0].model(), 0, 1, 400, 300, m},
+        {"L frame turned 90", &frames[1].model(), 0, 1, 800, 600, m},
+        {"L frame turned 180", &frames[2].model(), 0, 1, 800, 600, m},
+        {"L frame turned 230", &frames[3].model(), 0, 1, 800, 600, m},
+        {"two-bay combination", &frames[4].model(), 0, 1, 800, 600, m},
+        {"two-bay combination, small", &frames[4].model(), 0, 1, 400, 300, m},
+        {"two-bay combination S", &frames[4].model(), 0, 1, 800, 600, s},
+        {"portal case 1 with loads", portal.get(), 1, 0, 800, 600, mLoads},
+    };
+    for (const Row& row : rows) {
+        const FrameResults& r = Solve(*row.model);
+        const std::vector<Rec> recs = PaintRecs(*row.model, r, row.loadCase, row.combination,
+                                                row.boxes, row.width, row.height);
+        std::vector<TextBox> boxes;
+        for (const TextBox& b : TextBoxes(recs))
+            if (b.y >= 40) boxes.push_back(b);  // below the caption and the note
+        std::vector<Seg> members;
+        for (int k = 1; k <= row.model->memberCount; ++k) {
+            double xi, yi, xj, yj;
+            GetMemberEnds(*row.model, xi, yi, xj, yj, k);
+            members.push_back(
+                {WorldToDevX(xi), WorldToDevY(yi), WorldToDevX(xj), WorldToDevY(yj), 0});
+        }
+        const std::vector<std::string> faults = ValuePlacementFaults(boxes, members);
+        for (std::size_t k = 0; k < faults.size() && k < 6; ++k)
+            ADD_FAILURE() << row.what << ": " << U(faults[k]);
+    }
+}
