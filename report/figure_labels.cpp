@@ -185,16 +185,29 @@ BoxShape ShapeOf(const LabelBox& b) {
     return g;
 }
 
+// How far (mm) half the blank a label keeps at either end of its text
+// reaches along the axis (ax, ay): the room another label's side keeps
+// from its end.
+double HalfBlankOn(const LabelBox& b, double ax, double ay) {
+    if (b.along <= 0) return 0;
+    const double ux = b.x[1] - b.x[0], uy = b.y[1] - b.y[0], ul = std::hypot(ux, uy);
+    return ul > 0 ? 0.5 * b.along * std::fabs(ux * ax + uy * ay) / ul : 0.0;
+}
+
 // True when an edge normal of a separates the boxes.
 bool SeparatedOnShape(const LabelBox& a, const BoxShape& ga, const LabelBox& b) {
     for (int e = 0; e < 2; ++e) {
-        // The box's two edge directions; their normals are the axes. Across
-        // the text (e = 0) touching boxes are apart; along it (e = 1) the
-        // label's clear space must lie between them.
+        // The box's two edge directions; their normals are the axes. Along
+        // a's text (e = 1) its clear space must lie between the boxes;
+        // across it, the room b keeps at its ends where b's text runs that
+        // way: an upright value whose end met the side of a level one read
+        // as one number, "-1.908-11.691". With the glyphs' own margins that
+        // leaves a blank between them.
         if (!ga.axis[e]) continue;
         double blo, bhi;
         Project(b, ga.ax[e], ga.ay[e], blo, bhi);
-        const double gap = e == 1 ? std::max(a.along - kTouching, 0.0) : 0.0;
+        const double blank = std::max(e == 1 ? a.along : 0.0, HalfBlankOn(b, ga.ax[e], ga.ay[e]));
+        const double gap = std::max(blank - kTouching, 0.0);
         if (ga.hi[e] + gap <= blo + kTouching || bhi + gap <= ga.lo[e] + kTouching) return true;
     }
     return false;

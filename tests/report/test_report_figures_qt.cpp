@@ -678,7 +678,7 @@ TEST(ReportFigures, DiagramValuesStandClearOfLinesOtherMembersAndEachOther) {
                     }
                 }
                 for (const std::string& f :
-                     ValuePlacementFaults(values, WidestLines(recs, top, bottom), 0))
+                     ValuePlacementFaults(values, WidestLines(recs, top, bottom)))
                     if (++faults <= 8) ADD_FAILURE() << what << " page " << k << ": " << f;
             }
         }
