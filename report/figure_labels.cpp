@@ -109,8 +109,6 @@ struct LabelState {
     // other members running along them.
     int owner = 0;
     double clearHeights = 0;
-    // Places refused only for another member's line along them.
-    long long alongRefusals = 0;
     void Clear() {
         owner = 0;
         clearHeights = 0;
@@ -453,12 +451,13 @@ bool AlongOtherMember(const LabelBox& box, const BoxShape& bounds) {
 }
 
 // A place is free when it covers no placed label, no line runs through it
-// and no other member's line runs along it close by.
-bool Free(const LabelBox& box) {
+// and no other member's line runs along it close by; `besideOther` tells
+// a place refused for that last reason alone.
+bool Free(const LabelBox& box, bool* besideOther = nullptr) {
     BoxShape shape = BoundsOf(box);
     if (Covers(box, shape) || CrossedByLine(box, shape)) return false;
     if (!AlongOtherMember(box, shape)) return true;
-    ++Labels().alongRefusals;
+    if (besideOther) *besideOther = true;
     return false;
 }
 
@@ -964,7 +963,6 @@ bool G_FigureLabel(TextAnchor anchor, double x, double y, const std::string& tex
     }
     const double x0 = WorldToMmX(x), y0 = WorldToMmY(y);
     if (SaidAlready(text, x0, y0)) return false;
-    const long long refusals = state.alongRefusals;
     const LabelFrame frame = FrameOf(anchor, text);
     const LabelBox home = frame.At(x0, y0);
     const double len = std::hypot(alongX, alongY);
@@ -974,6 +972,17 @@ bool G_FigureLabel(TextAnchor anchor, double x, double y, const std::string& tex
     const double plen = std::hypot(pdx, pdy);
     const double ax = plen > 0 ? pdx / plen : 0.0, ay = plen > 0 ? pdy / plen : 0.0;
     const double step = kStepHeights * std::fabs(MmLenToWorldX(CurrentFont.height));
+    // The first place in the search refused only for another member's
+    // line along it: better than standing over a line or a text.
+    bool besideOther = false;
+    LabelBox besideBox{};
+    double besideX = 0, besideY = 0;
+    auto free = [&](const LabelBox& box, double px, double py) {
+        bool beside = false;
+        if (Free(box, besideOther ? nullptr : &beside)) return true;
+        if (beside) besideOther = true, besideBox = box, besideX = px, besideY = py;
+        return false;
+    };
     // The nearest free place, first ahead and then behind at each distance;
     // a side is given up once the label would pass another one.
     bool open[2] = {forward > 0 && len > 0 && step > 0, backward > 0 && len > 0 && step > 0};
@@ -988,7 +997,13 @@ bool G_FigureLabel(TextAnchor anchor, double x, double y, const std::string& tex
             }
             const double px = x + shift * ux, py = y + shift * uy;
             const LabelBox box = frame.At(WorldToMmX(px), WorldToMmY(py));
-            if (!Free(box)) continue;
+            const bool hadBeside = besideOther;
+            if (!free(box, px, py)) {
+                // Not a place beyond another label either.
+                if (!hadBeside && besideOther && k > 0 && JumpsOver(home, box, ax, ay))
+                    besideOther = false;
+                continue;
+            }
             if (k > 0 && JumpsOver(home, box, ax, ay)) {
                 open[side] = false;
                 continue;
@@ -1025,7 +1040,7 @@ bool G_FigureLabel(TextAnchor anchor, double x, double y, const std::string& tex
             continue;
         const double dx = i * hx, dy = j * hy;
         const LabelBox box = frame.At(WorldToMmX(x + dx), WorldToMmY(y + dy));
-        if (!Free(box)) continue;
+        if (!free(box, x + dx, y + dy)) continue;
         Remember({box, text, x0, y0});
         Draw(anchor, x + dx, y + dy, text);
         return true;
@@ -1070,20 +1085,15 @@ bool G_FigureLabel(TextAnchor anchor, double x, double y, const std::string& tex
             if (!passed.empty() && passed[place++]) continue;
             const double px = x + side * d * tx, py = y + side * d * ty;
             const LabelBox box = frame.At(WorldToMmX(px), WorldToMmY(py));
-            if (!Free(box)) continue;
+            if (!free(box, px, py)) continue;
             Remember({box, text, x0, y0});
             Draw(anchor, px, py, text);
             return true;
         }
-    // A place beside another member's line is better than one over a
-    // line or a text: looked for once more without that rule.
-    if (state.owner != 0 && state.clearHeights > 0 && state.alongRefusals > refusals) {
-        const double clear = state.clearHeights;
-        state.clearHeights = 0;
-        const bool drawn =
-            G_FigureLabel(anchor, x, y, text, alongX, alongY, forward, backward, rank);
-        state.clearHeights = clear;
-        return drawn;
+    if (besideOther) {
+        Remember({besideBox, text, x0, y0});
+        Draw(anchor, besideX, besideY, text);
+        return true;
     }
     // No free place at all: it stands where it belongs, over what is there.
     Remember({home, text, x0, y0});
