@@ -745,35 +745,6 @@ TEST(FigureValues, ConcentratedLoadValueStandsNearestItsOwnMark) {
     }
 }
 
-namespace {
-
-// Node 1 at the origin pinned, a 5 m beam to node 2 on a roller and a 3 m
-// column on from node 2, turned `turn` degrees about node 1. Unturned, the
-// beam carries -10 kN/m downwards and the column a 20 kN push at its top,
-// combination 1 taking 1.2 times both; turned, the same loads across the
-// members and node 2 pinned.
-ModelBuilder LFrame(double turn = 0) {
-    ModelBuilder b;
-    const double c = std::cos(turn * M_PI / 180), s = std::sin(turn * M_PI / 180);
-    b.Node(1, 0, 0).Node(2, 5 * c, 5 * s).Node(3, 5 * c - 3 * s, 5 * s + 3 * c);
-    b.Material(1, 2.05e8).Section(1, 0.16, 0.0021);
-    b.Member(1, 1, 2).Member(2, 2, 3);
-    b.Support(1, 1, kSupportPin);
-    if (turn == 0) {
-        b.Support(1, 2, kSupportRollerY);
-        b.Load(1, kLoadDistY, 1, -10, -10).Load(1, kLoadConcX, 2, 20, 0, 3.0);
-    } else {
-        b.Support(1, 2, kSupportPin);
-        b.Load(1, kLoadDistPerp, 1, -10, -10).Load(1, kLoadConcPerp, 2, 20, 0, 3.0);
-    }
-    b.Combination(1, 1.0, {{1, 1.2}});
-    DivideMember(b, 1, 5.0, 2);
-    PrepareMemberLoads(b.model());
-    return b;
-}
-
-}  // namespace
-
 // A diagram value stands beside its own member's diagram and reads as one
 // number, over frames turned every way and at each zoom: no member line
 // runs along a value close beside it and no two values meet without a
@@ -783,6 +754,7 @@ ModelBuilder LFrame(double turn = 0) {
 // column's diagram, along the column.
 TEST(FigureValues, DiagramValuesStandBesideTheirOwnMemberApartFromEachOther) {
     ModelBuilder frames[] = {LFrame(), LFrame(90), LFrame(180), LFrame(230), TwoBayFrame()};
+    for (ModelBuilder& f : frames) PrepareMemberLoads(f.model());
     std::unique_ptr<FrameModel> portal = LoadPortal();
     FigureSwitchBoxes m;
     m.forceM = true;

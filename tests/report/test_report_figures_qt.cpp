@@ -596,22 +596,6 @@ std::vector<Seg> WidestLines(const std::vector<Rec>& recs, double top, double bo
     return out;
 }
 
-// Node 1 at the origin pinned, a 5 m beam to node 2 on a roller under
-// -10 kN/m, a 3 m column on from node 2 pushed sideways by 20 kN at its
-// top; combination 1 takes 1.2 times both.
-ModelBuilder LFrame() {
-    ModelBuilder b;
-    b.Node(1, 0, 0).Node(2, 5, 0).Node(3, 5, 3);
-    b.Material(1, 2.05e8).Section(1, 0.16, 0.0021);
-    b.Member(1, 1, 2).Member(2, 2, 3);
-    b.Support(1, 1, kSupportPin).Support(1, 2, kSupportRollerY);
-    b.Load(1, kLoadDistY, 1, -10, -10).Load(1, kLoadConcX, 2, 20, 0, 3.0);
-    b.Combination(1, 1.0, {{1, 1.2}});
-    DivideMember(b, 1, 5.0, 2);
-    PrepareMemberLoads(b.model());
-    return b;
-}
-
 }  // namespace
 
 // Each value of a diagram reads as one number beside its own member: no
@@ -627,6 +611,7 @@ TEST(ReportFigures, DiagramValuesStandClearOfLinesOtherMembersAndEachOther) {
     for (int m = 7; m <= 10; ++m) DivideMember(frame, m, 6.0, 4);
     PrepareMemberLoads(frame.model());
     ModelBuilder lFrame = LFrame();
+    PrepareMemberLoads(lFrame.model());
     AnalysedExample beam;
     for (int row = 0; row < 3; ++row) {
         FrameModel* model = row == 0 ? &frame.model() : &lFrame.model();
