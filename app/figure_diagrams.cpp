@@ -23,6 +23,9 @@ constexpr double kPi = 3.14159265358979323846;
 // How far (text heights) a value label may move along its member to keep
 // clear of the other labels of the figure.
 constexpr double kLabelReach = 4.0;
+// How far (text heights) a value keeps from another member's line or curve
+// running along it: nearer, it reads as that member's value.
+constexpr double kClearHeights = 1.5;
 
 int ResultMembers(const FrameResults& r) {
     return CheckedCount(r.memberCount, kResultMemberSlots - 1);
@@ -282,8 +285,7 @@ void MSNDiagram(const FrameResults& results, int caseIndex, int quantity, double
     const double sign = quantity == kQtyS ? 1.0 : -1.0;
     const double f = sign * scale * len / std::max(std::fabs(vmax), 0.001);
     const bool labels = (flags & 3) != 0;
-    const bool thinAlways = (flags & kDiagramThinLabels) != 0;
-    const bool measure = thinAlways || (flags & kDiagramThinWhenCrowded) != 0;
+    const bool thin = (flags & kDiagramThinLabels) != 0;
     const bool screen = G_IsScreen();
     std::vector<double> paperLengths;
     double th, tw, wh, ww;
@@ -295,6 +297,7 @@ void MSNDiagram(const FrameResults& results, int caseIndex, int quantity, double
         std::string text, label;
         int rank;  // 0 the member's largest, 1 an end or named point, 2 others
         bool first, last;
+        int member;
         bool figureTop = false;  // the figure's largest value
     };
     std::vector<PendingLabel> pending;
@@ -303,7 +306,7 @@ void MSNDiagram(const FrameResults& results, int caseIndex, int quantity, double
         if (!MemberEnds(results, m, xi, yi, xj, yj)) continue;
         const double memberLen = Distance(xi, yi, xj, yj);
         if (memberLen - 0.0001 < 0.0002) continue;  // 2.
-        if (measure)
+        if (thin)
             paperLengths.push_back(std::hypot(WorldLenToMmX(xj - xi), WorldLenToMmY(yj - yi)));
         const std::vector<DiagramPoint> pts = MemberPoints(results, m, caseIndex, quantity);  // 3.
         DiagramPoints dp;
@@ -320,7 +323,12 @@ void MSNDiagram(const FrameResults& results, int caseIndex, int quantity, double
             dp.text.push_back(t);
         }
         if (!obstaclesOnly) DrawDiagramCurve(dp, f, true, true);  // 5.
+        // The member's line and its diagram's are its own: another member's
+        // values keep off them where they run along.
+        SetFigureLabelOwner(m);
+        AddFigureObstacle(xi, yi, xj, yj);
         AddCurveObstacles(dp, f, wh);
+        SetFigureLabelOwner(0);
         if (obstaclesOnly) continue;
         std::size_t top = pts.size();
         for (std::size_t k = 0; k < pts.size(); ++k)
@@ -336,40 +344,37 @@ void MSNDiagram(const FrameResults& results, int caseIndex, int quantity, double
                                k == top                         ? 0
                                : (end || !pts[k].label.empty()) ? 1
                                                                 : 2,
-                               k == 0, pts[k].pos >= memberLen - 1e-9 || k + 1 == pts.size()});
+                               k == 0, pts[k].pos >= memberLen - 1e-9 || k + 1 == pts.size(), m});
         }
     }
     // On a page, which cannot be zoomed, no value is drawn over another:
     // a member's largest that finds no legible place near its member is
     // left out (and counted) like a lesser one; only the figure's largest
     // is drawn come what may.
-    bool crowded = false, thin = false;
-    if (measure && !pending.empty()) {
+    bool crowded = false;
+    if (thin && !pending.empty()) {
         std::size_t figureTop = 0;
         double widest = 0;
         for (std::size_t k = 0; k < pending.size(); ++k) {
             if (std::fabs(pending[k].value) > std::fabs(pending[figureTop].value)) figureTop = k;
             widest = std::max(widest, static_cast<double>(pending[k].text.size()) * tw);
         }
+        pending[figureTop].figureTop = true;
         const std::size_t mid = paperLengths.size() / 2;
         std::nth_element(paperLengths.begin(),
                          paperLengths.begin() + static_cast<std::ptrdiff_t>(mid),
                          paperLengths.end());
         const double usual = paperLengths.empty() ? 0.0 : paperLengths[mid];
+        // A member's largest that looks round its place goes no farther
+        // than half a usual member's length: farther, it would stand
+        // beside another member and read as that member's value.
+        LimitLeadingLookRound(0.5 * usual);
         // Where a usual member is shorter than a value, the values cannot
         // all stand: the figure's largest goes first, where nothing can
         // have taken its place, then the members' largest, largest first,
         // so that what the page leaves out is the lesser.
         crowded = usual < widest;
-        thin = thinAlways || crowded;
-        if (thin) {
-            pending[figureTop].figureTop = true;
-            // A member's largest that looks round its place goes no farther
-            // than half a usual member's length: farther, it would stand
-            // beside another member and read as that member's value.
-            LimitLeadingLookRound(0.5 * usual);
-            KeepLabelEndsClear(crowded);
-        }
+        KeepLabelEndsClear(crowded);
     }
     std::stable_sort(pending.begin(), pending.end(),
                      [crowded](const PendingLabel& a, const PendingLabel& b) {
@@ -404,19 +409,28 @@ void MSNDiagram(const FrameResults& results, int caseIndex, int quantity, double
         // A value whose curve lies on the other side of the member stands
         // beside the member; where that side is taken (a row of load arrows
         // over a beam) it stands beyond the curve's end instead, on the
-        // curve's side, reading the same way.
+        // curve's side, reading the same way. A value at its curve's end
+        // whose place is taken (another member's diagram running along it,
+        // where it would read as that member's) stands beside its member on
+        // the other side.
         const bool across = v * sign < 0 && std::fabs(v * f) > 1e-12;
         const double cx = px - v * f * std::sin(a), cy = py + v * f * std::cos(a);
+        const double ox = across ? cx : px, oy = across ? cy : py;
         auto put = [&](TextAnchor home, TextAnchor beyond, const std::string& text) {
-            if (!across) {
-                G_FigureLabel(home, lx, ly, text, std::cos(a), std::sin(a), ahead, behind, rank);
+            const double ca = std::cos(a), sa = std::sin(a);
+            if (G_FigureLabel(home, lx, ly, text, ca, sa, ahead, behind, LabelRank::Attempt))
+                return;
+            if (across || rank != LabelRank::Governing) {
+                G_FigureLabel(beyond, ox, oy, text, ca, sa, ahead, behind, rank);
                 return;
             }
-            if (G_FigureLabel(home, lx, ly, text, std::cos(a), std::sin(a), ahead, behind,
-                              LabelRank::Attempt))
-                return;
-            G_FigureLabel(beyond, cx, cy, text, std::cos(a), std::sin(a), ahead, behind, rank);
+            // The largest value looks round its own place when neither side
+            // has room along the member.
+            if (!G_FigureLabel(beyond, ox, oy, text, ca, sa, ahead, behind, LabelRank::Attempt) &&
+                !FigureLabelSaid(text, ox, oy))
+                G_FigureLabel(home, lx, ly, text, ca, sa, ahead, behind, rank);
         };
+        SetFigureLabelOwner(p.member, kClearHeights);
         if (forward) {
             DiagramFont(a * 180 / kPi + 90);
             if (first)
@@ -439,6 +453,7 @@ void MSNDiagram(const FrameResults& results, int caseIndex, int quantity, double
             x <= memberLen - 0.001)
             DistanceText(px, py, x, memberLen, a, v);
     }
+    SetFigureLabelOwner(0);
 }
 
 }  // namespace

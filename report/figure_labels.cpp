@@ -71,6 +71,7 @@ struct Segment {
     double x1, y1, x2, y2;  // paper mm
     // The unit normal, when the segment has a length.
     double length, nx, ny;
+    int owner = 0;  // the member whose diagram drew it, 0 for none
 };
 
 struct RecentList {
@@ -112,7 +113,14 @@ struct LabelState {
     // What kept the last places tried from being free, latest first: the
     // next place, a step away, is most often kept by one of them.
     RecentList recentLabels, recentSegments;
+    // The member whose lines are being added and whose values are being
+    // placed, and the room (text heights) its values keep from the lines of
+    // other members running along them.
+    int owner = 0;
+    double clearHeights = 0;
     void Clear() {
+        owner = 0;
+        clearHeights = 0;
         placed.clear();
         cells.clear();
         segments.clear();
@@ -184,16 +192,29 @@ BoxShape ShapeOf(const LabelBox& b) {
     return g;
 }
 
+// How far (mm) half the blank a label keeps at either end of its text
+// reaches along the axis (ax, ay): the room another label's side keeps
+// from its end.
+double HalfBlankOn(const LabelBox& b, double ax, double ay) {
+    if (b.along <= 0) return 0;
+    const double ux = b.x[1] - b.x[0], uy = b.y[1] - b.y[0], ul = std::hypot(ux, uy);
+    return ul > 0 ? 0.5 * b.along * std::fabs(ux * ax + uy * ay) / ul : 0.0;
+}
+
 // True when an edge normal of a separates the boxes.
 bool SeparatedOnShape(const LabelBox& a, const BoxShape& ga, const LabelBox& b) {
     for (int e = 0; e < 2; ++e) {
-        // The box's two edge directions; their normals are the axes. Across
-        // the text (e = 0) touching boxes are apart; along it (e = 1) the
-        // label's clear space must lie between them.
+        // The box's two edge directions; their normals are the axes. Along
+        // a's text (e = 1) its clear space must lie between the boxes;
+        // across it, the room b keeps at its ends where b's text runs that
+        // way: an upright value whose end met the side of a level one read
+        // as one number, "-1.908-11.691". With the glyphs' own margins that
+        // leaves a blank between them.
         if (!ga.axis[e]) continue;
         double blo, bhi;
         Project(b, ga.ax[e], ga.ay[e], blo, bhi);
-        const double gap = e == 1 ? std::max(a.along - kTouching, 0.0) : 0.0;
+        const double blank = std::max(e == 1 ? a.along : 0.0, HalfBlankOn(b, ga.ax[e], ga.ay[e]));
+        const double gap = std::max(blank - kTouching, 0.0);
         if (ga.hi[e] + gap <= blo + kTouching || bhi + gap <= ga.lo[e] + kTouching) return true;
     }
     return false;
@@ -435,12 +456,66 @@ bool IntoView(const LabelBox& box, double& dx, double& dy) {
     return b.y1 + dy <= state.viewY1;
 }
 
-// A place is free when it lies wholly in view, covers no placed label and
-// no line runs through it.
-bool Free(const LabelBox& box) {
+// True when a line of another member runs along the text (within 30
+// degrees of it) beside it, nearer than the owner's room: there the value
+// reads as that member's. Only the lines in the cells round the box are
+// looked at.
+bool AlongOtherMember(const LabelBox& box, const BoxShape& bounds) {
+    LabelState& state = Labels();
+    if (state.owner == 0 || state.clearHeights <= 0 || state.segments.empty()) return false;
+    const double clear = state.clearHeights * CurrentFont.height;
+    const double ux = box.x[1] - box.x[0], uy = box.y[1] - box.y[0];
+    const double vx = box.x[3] - box.x[0], vy = box.y[3] - box.y[0];
+    const double ul = std::hypot(ux, uy), vl = std::hypot(vx, vy);
+    if (!(ul > 0) || !(vl > 0)) return false;
+    state.segmentSeen.resize(state.segments.size(), 0);
+    const unsigned search = ++state.search;
+    bool found = false;
+    ForCells(bounds.x0 - clear, bounds.x1 + clear, bounds.y0 - clear, bounds.y1 + clear,
+             [&](long long key) {
+                 if (found) return;
+                 const auto it = state.segmentCells.find(key);
+                 if (it == state.segmentCells.end()) return;
+                 for (int i : it->second) {
+                     unsigned& seen = state.segmentSeen[static_cast<std::size_t>(i)];
+                     if (seen == search) continue;
+                     seen = search;
+                     const Segment& g = state.segments[static_cast<std::size_t>(i)];
+                     if (g.owner == 0 || g.owner == state.owner || !(g.length > 0)) continue;
+                     // The normal against the text's direction: the sine of
+                     // the angle between them.
+                     if (std::fabs(g.nx * ux + g.ny * uy) / ul >= 0.5) continue;
+                     // The segment in the text's frame: u along, v across.
+                     double au = ((g.x1 - box.x[0]) * ux + (g.y1 - box.y[0]) * uy) / ul,
+                            av = ((g.x1 - box.x[0]) * vx + (g.y1 - box.y[0]) * vy) / vl,
+                            bu = ((g.x2 - box.x[0]) * ux + (g.y2 - box.y[0]) * uy) / ul,
+                            bv = ((g.x2 - box.x[0]) * vx + (g.y2 - box.y[0]) * vy) / vl;
+                     if (au > bu) std::swap(au, bu), std::swap(av, bv);
+                     const double lo = std::max(au, 0.0), hi = std::min(bu, ul);
+                     if (!(hi > lo)) continue;
+                     auto vAt = [&](double u) {
+                         return bu > au ? av + (bv - av) * (u - au) / (bu - au) : av;
+                     };
+                     const double v0 = vAt(lo), v1 = vAt(hi);
+                     if (std::max(v0, v1) > -clear && std::min(v0, v1) < vl + clear) {
+                         found = true;
+                         return;
+                     }
+                 }
+             });
+    return found;
+}
+
+// A place is free when it lies wholly in view, covers no placed label, no
+// line runs through it and no other member's line runs along it close by;
+// `besideOther` tells a place refused for that last reason alone.
+bool Free(const LabelBox& box, bool* besideOther = nullptr) {
     if (!InView(box)) return false;
     BoxShape shape = BoundsOf(box);
-    return !Covers(box, shape) && !CrossedByLine(box, shape);
+    if (Covers(box, shape) || CrossedByLine(box, shape)) return false;
+    if (!AlongOtherMember(box, shape)) return true;
+    if (besideOther) *besideOther = true;
+    return false;
 }
 
 // A mark keeps its room from the labels; lines may pass by that room.
@@ -871,6 +946,10 @@ bool SaidAlready(const std::string& text, double x, double y) {
 
 }  // namespace
 
+bool FigureLabelSaid(const std::string& text, double x, double y) {
+    return Labels().active && SaidAlready(text, WorldToMmX(x), WorldToMmY(y));
+}
+
 void BeginFigureLabels() {
     Labels().Clear();
     Labels().active = true;
@@ -1063,6 +1142,17 @@ bool G_FigureLabel(TextAnchor anchor, double x, double y, const std::string& tex
     const double plen = std::hypot(pdx, pdy);
     const double ax = plen > 0 ? pdx / plen : 0.0, ay = plen > 0 ? pdy / plen : 0.0;
     const double step = kStepHeights * std::fabs(MmLenToWorldX(CurrentFont.height));
+    // The first place in the search refused only for another member's
+    // line along it: better than standing over a line or a text.
+    bool besideOther = false;
+    LabelBox besideBox{};
+    double besideX = 0, besideY = 0;
+    auto free = [&](const LabelBox& box, double px, double py) {
+        bool beside = false;
+        if (Free(box, besideOther ? nullptr : &beside)) return true;
+        if (beside) besideOther = true, besideBox = box, besideX = px, besideY = py;
+        return false;
+    };
     // The nearest free place, first ahead and then behind at each distance;
     // a side is given up once the label would pass another one.
     bool open[2] = {forward > 0 && len > 0 && step > 0, backward > 0 && len > 0 && step > 0};
@@ -1077,7 +1167,13 @@ bool G_FigureLabel(TextAnchor anchor, double x, double y, const std::string& tex
             }
             const double px = x + shift * ux, py = y + shift * uy;
             const LabelBox box = frame.At(WorldToMmX(px), WorldToMmY(py));
-            if (!Free(box)) continue;
+            const bool hadBeside = besideOther;
+            if (!free(box, px, py)) {
+                // Not a place beyond another label either.
+                if (!hadBeside && besideOther && k > 0 && JumpsOver(home, box, ax, ay))
+                    besideOther = false;
+                continue;
+            }
             if (k > 0 && JumpsOver(home, box, ax, ay)) {
                 open[side] = false;
                 continue;
@@ -1120,7 +1216,7 @@ bool G_FigureLabel(TextAnchor anchor, double x, double y, const std::string& tex
         if (0.5 * CurrentFont.height * std::hypot(i, j) > limit) continue;
         const double dx = i * hx, dy = j * hy;
         const LabelBox box = frame.At(WorldToMmX(x + dx), WorldToMmY(y + dy));
-        if (!Free(box)) continue;
+        if (!free(box, x + dx, y + dy)) continue;
         Remember({box, text, x0, y0});
         Draw(anchor, x + dx, y + dy, text);
         return true;
@@ -1166,7 +1262,7 @@ bool G_FigureLabel(TextAnchor anchor, double x, double y, const std::string& tex
             if (!passed.empty() && passed[place++]) continue;
             const double px = x + side * d * tx, py = y + side * d * ty;
             const LabelBox box = frame.At(WorldToMmX(px), WorldToMmY(py));
-            if (!Free(box)) continue;
+            if (!free(box, px, py)) continue;
             Remember({box, text, x0, y0});
             Draw(anchor, px, py, text);
             return true;
@@ -1174,6 +1270,11 @@ bool G_FigureLabel(TextAnchor anchor, double x, double y, const std::string& tex
     if (rank == LabelRank::Leading) {
         if (homeInView) ++state.leftOut;
         return false;
+    }
+    if (besideOther) {
+        Remember({besideBox, text, x0, y0});
+        Draw(anchor, besideX, besideY, text);
+        return true;
     }
     // No free place at all: it stands where it belongs, over what is there,
     // moved wholly into the view where its place is cut by the edge.
@@ -1233,6 +1334,7 @@ void RememberSegment(double x1, double y1, double x2, double y2) {
     LabelState& state = Labels();
     const int index = static_cast<int>(state.segments.size());
     state.segments.push_back(MakeSegment(x1, y1, x2, y2));
+    state.segments.back().owner = state.owner;
     std::vector<long long>& keys = state.segmentKeys.emplace_back();
     // The cells along the segment, each once: samples half a cell apart,
     // each with the cells of the square around it.
@@ -1297,6 +1399,11 @@ void WatchedLine(double x1, double y1, double x2, double y2) {
 }  // namespace
 
 void SuppressFigureLabels(bool on) { Labels().suppressed = on; }
+
+void SetFigureLabelOwner(int owner, double clearHeights) {
+    Labels().owner = owner;
+    Labels().clearHeights = clearHeights;
+}
 
 void WatchFigureLines(bool on) { G_LineWatcher = on && Labels().active ? WatchedLine : nullptr; }
 

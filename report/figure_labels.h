@@ -40,6 +40,10 @@ int FigureLabelsLeftOut();
 // able to see that a tick without a number lost its value to a neighbour.
 std::string LeftOutNote(int count);
 
+// True when `text` already stands anchored at the world point (x, y) in
+// the current figure (the equal end values of two members at a joint).
+bool FigureLabelSaid(const std::string& text, double x, double y);
+
 // A governing label (a member's largest value) is never left out: when no
 // place within its reach along the member is free it moves along its own
 // text, outwards and inwards, and when none of that is free either it
@@ -99,6 +103,12 @@ void AddFigureObstacleQuad(const double (&x)[4], const double (&y)[4]);
 // While on (inside a figure), every line drawn is an obstacle as well:
 // for the loads, whose arrows and rows no later value may cross.
 void WatchFigureLines(bool on);
+// The member (any number but 0) whose diagram's lines are added and whose
+// values are placed from now on; 0 for none. Its values keep `clearHeights`
+// text heights from the lines of other members' diagrams (their member
+// lines and curves) that run along their text: there a value reads as that
+// member's (a column's end value lying level on the beam it meets).
+void SetFigureLabelOwner(int owner, double clearHeights = 0);
 // While on, the label functions draw and place nothing: a figure may draw
 // its lines once unseen, as obstacles, before it places any value.
 void SuppressFigureLabels(bool on);

@@ -270,3 +270,63 @@ inline bool QuadsMeet(const double (&ax)[4], const double (&ay)[4], const double
     };
     return !apart(ax, ay, bx, by) && !apart(bx, by, ax, ay);
 }
+
+// What a reader of a diagram misreads, one line per fault: two values
+// nearer each other than `blankPitches` character cells along either one's
+// text (they read as one number: "-1.908-11.691"), and a member line
+// running along a value (within 30 degrees) beside it, nearer than
+// `clearHeights` text heights: there the value reads as that member's (a
+// column's end value lying level on the beam it meets). Values are the
+// runs holding a decimal point; `members` are the member lines alone.
+inline std::vector<std::string> ValuePlacementFaults(const std::vector<TextBox>& boxes,
+                                                     const std::vector<Seg>& members,
+                                                     double blankPitches = 0.6,
+                                                     double clearHeights = 1.3) {
+    std::vector<const TextBox*> values;
+    for (const TextBox& b : boxes)
+        if (b.text.find('.') != std::string::npos) values.push_back(&b);
+    std::vector<std::string> faults;
+    auto where = [](const TextBox& b) {
+        return "'" + b.text + "' at " + std::to_string(static_cast<int>(b.x)) + ", " +
+               std::to_string(static_cast<int>(b.y));
+    };
+    for (const TextBox* a : values) {
+        const double ux = std::cos(a->angle), uy = -std::sin(a->angle);
+        const double vx = std::sin(a->angle), vy = std::cos(a->angle);
+        double ax[4], ay[4];
+        a->Corners(ax, ay, a->pitch);
+        // The value with a blank's room before and after it.
+        const double room = blankPitches * a->pitch;
+        double gx[4] = {ax[0] - room * ux, ax[1] + room * ux, ax[2] + room * ux, ax[3] - room * ux},
+               gy[4] = {ay[0] - room * uy, ay[1] + room * uy, ay[2] + room * uy, ay[3] - room * uy};
+        for (const TextBox* b : values) {
+            if (b == a) continue;
+            double bx[4], by[4];
+            b->Corners(bx, by, b->pitch);
+            if (QuadsMeet(gx, gy, bx, by)) faults.push_back(where(*a) + " runs into " + where(*b));
+        }
+        for (const Seg& s : members) {
+            const double dx = s.x2 - s.x1, dy = s.y2 - s.y1, dl = std::hypot(dx, dy);
+            if (dl <= 0 || std::fabs(dx * uy - dy * ux) / dl >= 0.5) continue;
+            // The line in the text's frame: u along it, v across.
+            double au = (s.x1 - a->x) * ux + (s.y1 - a->y) * uy,
+                   av = (s.x1 - a->x) * vx + (s.y1 - a->y) * vy;
+            double bu = (s.x2 - a->x) * ux + (s.y2 - a->y) * uy,
+                   bv = (s.x2 - a->x) * vx + (s.y2 - a->y) * vy;
+            if (au > bu) std::swap(au, bu), std::swap(av, bv);
+            const double lo = std::max(au, 0.2 * a->pitch),
+                         hi = std::min(bu, a->length - 0.2 * a->pitch);
+            if (hi <= lo) continue;
+            auto vAt = [&](double u) {
+                return bu > au ? av + (bv - av) * (u - au) / (bu - au) : av;
+            };
+            const double clear = clearHeights * a->height;
+            const double v0 = std::min(vAt(lo), vAt(hi)), v1 = std::max(vAt(lo), vAt(hi));
+            if (v1 > 0.2 * a->height - clear && v0 < 0.85 * a->height + clear)
+                faults.push_back(where(*a) + " lies along the member line from " +
+                                 std::to_string(static_cast<int>(s.x1)) + ", " +
+                                 std::to_string(static_cast<int>(s.y1)));
+        }
+    }
+    return faults;
+}

@@ -102,40 +102,18 @@ TEST(FigureValues, LargestMomentOfEveryMemberIsDrawnAndLeftOutValuesAreCounted) 
         int loadCase, combination;
         FigureSwitchBoxes boxes;
         int width, height;
-        // A usual member (the beams are cut in four) is shorter in the
-        // figure than a value: only the figure's largest must stand, the
-        // members' largest where they read; the others come back zoomed in
-        // (the same frame at twice the size, the first row).
-        bool crowded = false;
     } rows[] = {
         {"two-bay combination", &fm, 0, 1, m, 800, 600},
-        {"two-bay combination, small", &fm, 0, 1, m, 400, 300, true},
+        {"two-bay combination, small", &fm, 0, 1, m, 400, 300},
         {"two-bay case 1 with loads", &fm, 1, 0, mLoads, 800, 600},
         {"portal case 1 with loads", portal.get(), 1, 0, mLoads, 800, 600},
     };
     for (const Row& row : rows) {
         const FrameResults& r = Solve(*row.model);
-        const std::vector<Rec> recs = PaintRecs(*row.model, r, row.loadCase, row.combination,
-                                                row.boxes, row.width, row.height);
-        const std::vector<std::string> runs = TextRuns(recs);
-        if (row.crowded) {
-            // What stands reads: no value over another (before, the
-            // members' largest were forced in over each other).
-            std::vector<TextBox> values;
-            for (const TextBox& b : TextBoxes(recs))
-                if (b.y >= 40 && b.text.find('.') != std::string::npos) values.push_back(b);
-            for (std::size_t i = 0; i < values.size(); ++i)
-                for (std::size_t j = i + 1; j < values.size(); ++j) {
-                    double ax[4], ay[4], bx[4], by[4];
-                    values[i].Corners(ax, ay, values[i].pitch);
-                    values[j].Corners(bx, by, values[j].pitch);
-                    EXPECT_FALSE(QuadsMeet(ax, ay, bx, by)) << row.what << ": '" << values[i].text
-                                                            << "' meets '" << values[j].text << "'";
-                }
-        }
+        const std::vector<std::string> runs = PaintRuns(
+            *row.model, r, row.loadCase, row.combination, row.boxes, row.width, row.height);
         const int block = row.loadCase ? CaseBlockIndex(row.loadCase) : ComboBlockIndex(r, 1);
         std::set<std::string> missing;
-        double figureTop = 0;
         for (int k = 1; k <= r.memberCount; ++k) {
             const MemberResult& mr = r.block[block].members[k];
             double top = 0;
@@ -150,15 +128,9 @@ TEST(FigureValues, LargestMomentOfEveryMemberIsDrawnAndLeftOutValuesAreCounted) 
                           .empty());
                 if (labelled && !HasRun(runs, Value3(v))) missing.insert(Value3(v));
             }
-            if (std::fabs(top) > std::fabs(figureTop)) figureTop = top;
-            if (!row.crowded)
-                EXPECT_TRUE(HasRun(runs, Value3(top)))
-                    << row.what << ": member " << k << " largest " << Value3(top);
-            else if (!HasRun(runs, Value3(top)))
-                missing.insert(Value3(top));
+            EXPECT_TRUE(HasRun(runs, Value3(top)))
+                << row.what << ": member " << k << " largest " << Value3(top);
         }
-        EXPECT_TRUE(HasRun(runs, Value3(figureTop)))
-            << row.what << ": the figure's largest " << Value3(figureTop);
         if (!missing.empty())
             EXPECT_TRUE(HasRun(runs, "重なる数値"_sj))
                 << row.what << ": " << missing.size() << " values left out without a note, e.g. "
@@ -854,5 +826,59 @@ TEST(FigureValues, ReactionsOnTheSoilSayTheSoilsShare) {
         EXPECT_EQ(at[2], "0.000");
         EXPECT_EQ(at[3], "鉛直"_sj);
         EXPECT_EQ(at[4], "100.000");
+    }
+}
+
+// A diagram value stands beside its own member's diagram and reads as one
+// number, over frames turned every way and at each zoom: no member line
+// runs along a value close beside it and no two values meet without a
+// blank between them. The column of an L-shaped frame laid its bottom
+// value "下端 -72.000" level on the beam between 2.3 and 3.7 m, where it read
+// as the beam's, and the beam's end value stood upright inside the
+// column's diagram, along the column.
+TEST(FigureValues, DiagramValuesStandBesideTheirOwnMemberApartFromEachOther) {
+    ModelBuilder frames[] = {LFrame(), LFrame(90), LFrame(180), LFrame(230), TwoBayFrame()};
+    for (ModelBuilder& f : frames) PrepareMemberLoads(f.model());
+    std::unique_ptr<FrameModel> portal = LoadPortal();
+    FigureSwitchBoxes m;
+    m.forceM = true;
+    FigureSwitchBoxes mLoads = m, s = m;
+    mLoads.loads = true;
+    s.forceM = false;
+    s.forceS = true;
+    struct Row {
+        const char* what;
+        FrameModel* model;
+        int loadCase, combination, width, height;
+        FigureSwitchBoxes boxes;
+    } rows[] = {
+        {"L frame", &frames[0].model(), 0, 1, 800, 600, m},
+        {"L frame with loads", &frames[0].model(), 0, 1, 500, 530, mLoads},
+        {"L frame, small", &frames[0].model(), 0, 1, 400, 300, m},
+        {"L frame turned 90", &frames[1].model(), 0, 1, 800, 600, m},
+        {"L frame turned 180", &frames[2].model(), 0, 1, 800, 600, m},
+        {"L frame turned 230", &frames[3].model(), 0, 1, 800, 600, m},
+        {"two-bay combination", &frames[4].model(), 0, 1, 800, 600, m},
+        {"two-bay combination, small", &frames[4].model(), 0, 1, 400, 300, m},
+        {"two-bay combination S", &frames[4].model(), 0, 1, 800, 600, s},
+        {"portal case 1 with loads", portal.get(), 1, 0, 800, 600, mLoads},
+    };
+    for (const Row& row : rows) {
+        const FrameResults& r = Solve(*row.model);
+        const std::vector<Rec> recs = PaintRecs(*row.model, r, row.loadCase, row.combination,
+                                                row.boxes, row.width, row.height);
+        std::vector<TextBox> boxes;
+        for (const TextBox& b : TextBoxes(recs))
+            if (b.y >= 40) boxes.push_back(b);  // below the caption and the note
+        std::vector<Seg> members;
+        for (int k = 1; k <= row.model->memberCount; ++k) {
+            double xi, yi, xj, yj;
+            GetMemberEnds(*row.model, xi, yi, xj, yj, k);
+            members.push_back(
+                {WorldToDevX(xi), WorldToDevY(yi), WorldToDevX(xj), WorldToDevY(yj), 0});
+        }
+        const std::vector<std::string> faults = ValuePlacementFaults(boxes, members);
+        for (std::size_t k = 0; k < faults.size() && k < 6; ++k)
+            ADD_FAILURE() << row.what << ": " << U(faults[k]);
     }
 }

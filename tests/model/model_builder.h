@@ -246,6 +246,31 @@ inline Solved AnalyseAll(FrameModel& model, int slot = 0) {
     return run;
 }
 
+// An L-shaped frame: node 1 at the origin pinned, a 5 m beam (member 1,
+// cut in two for its points) to node 2 on a roller and a 3 m column
+// (member 2) on from node 2, turned `turn` degrees about node 1. Unturned,
+// the beam carries -10 kN/m downwards and the column a 20 kN push at its
+// top; turned, the same loads across the members and node 2 pinned.
+// Combination 1 takes 1.2 times case 1. Loads still to be prepared.
+inline ModelBuilder LFrame(double turn = 0) {
+    ModelBuilder b;
+    const double c = std::cos(turn * M_PI / 180), s = std::sin(turn * M_PI / 180);
+    b.Node(1, 0, 0).Node(2, 5 * c, 5 * s).Node(3, 5 * c - 3 * s, 5 * s + 3 * c);
+    b.Material(1, 2.05e8).Section(1, 0.16, 0.0021);
+    b.Member(1, 1, 2).Member(2, 2, 3);
+    b.Support(1, 1, kSupportPin);
+    if (turn == 0) {
+        b.Support(1, 2, kSupportRollerY);
+        b.Load(1, kLoadDistY, 1, -10, -10).Load(1, kLoadConcX, 2, 20, 0, 3.0);
+    } else {
+        b.Support(1, 2, kSupportPin);
+        b.Load(1, kLoadDistPerp, 1, -10, -10).Load(1, kLoadConcPerp, 2, 20, 0, 3.0);
+    }
+    b.Combination(1, 1.0, {{1, 1.2}});
+    DivideMember(b, 1, 5.0, 2);
+    return b;
+}
+
 // Runs the engine on the model as the driver does for a model without
 // rigid zones or springs: every load case, combinations, reactions.
 inline FrameResults& Analyse(FrameModel& model, std::string* warnings = nullptr) {

@@ -57,10 +57,10 @@ TEST(CrowdedFigureLabels, EndsKeptClearOfLinesAndOfLabelsReadingTheOtherWay) {
         KeepLabelEndsClear(r.endsClear);
         ASSERT_TRUE(G_FigureLabel(TextAnchor::ML, 50, 50, "12.5"));
         // An upright one whose cells start where the first one's end, level
-        // with it: "12.5" and "7.0" read as one.
+        // with it: "12.5" and "7.0" read as one, in any figure.
         SetFontMm(2.0, 1.0, 90, 0);
         const double x = AnchorXForLeftEdge("7.0", 54.0, 52);
-        EXPECT_EQ(G_FigureLabel(TextAnchor::BL, x, 52, "7.0"), r.standsBeside) << r.what;
+        EXPECT_FALSE(G_FigureLabel(TextAnchor::BL, x, 52, "7.0")) << r.what;
         EndFigureLabels();
     }
     // Two values along one line keep one blank between them either way.

@@ -109,6 +109,28 @@ TEST(FigureLabels, TurnedBoxesOverlapOnlyWhereTheyReallyDo) {
     const LabelBox c = FigureLabelBox(TextAnchor::ML, 51, 49, "123456");
     EXPECT_FALSE(LabelBoxesOverlap(a, b));
     EXPECT_TRUE(LabelBoxesOverlap(a, c));
+    // A level value ending d mm from the side of the upright one, and one
+    // whose side lies d mm below the upright one's end: half a cell (0.5
+    // mm) keeps a blank between the glyphs; nearer, "-1.908-11.691" read as
+    // one number.
+    SetFontMm(2.0, 1.0, 0, 0);
+    // Where a level box's top stands below its top-centre anchor.
+    const LabelBox probe = FigureLabelBox(TextAnchor::TC, 0, 0, "1234");
+    const double top = std::min({probe.y[0], probe.y[1], probe.y[2], probe.y[3]});
+    struct Row {
+        TextAnchor anchor;
+        double x, y;
+        bool overlap;
+    } rows[] = {
+        {TextAnchor::MR, minX - 0.2, 48, true},       {TextAnchor::MR, minX - 0.6, 48, false},
+        {TextAnchor::ML, maxX + 0.2, 48, true},       {TextAnchor::ML, maxX + 0.6, 48, false},
+        {TextAnchor::TC, 50, maxY - top + 0.2, true}, {TextAnchor::TC, 50, maxY - top + 0.6, false},
+    };
+    for (const Row& row : rows) {
+        const LabelBox level = FigureLabelBox(row.anchor, row.x, row.y, "1234");
+        EXPECT_EQ(LabelBoxesOverlap(level, up), row.overlap) << row.x << ", " << row.y;
+        EXPECT_EQ(LabelBoxesOverlap(up, level), row.overlap) << row.x << ", " << row.y;
+    }
 }
 
 namespace {

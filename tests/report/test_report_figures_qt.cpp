@@ -616,26 +616,59 @@ TEST(ReportFigures, DimensionLineHeadsDoNotFollowTheLastLoad) {
     }
 }
 
-// No line of a diagram runs through one of its values: at a joint the
-// columns' curves struck the beams' end values through ("-35.985" and
-// "-45.623" of the two-bay frame's combination), and the beams' curves the
-// columns' end values.
-TEST(ReportFigures, NoDiagramLineRunsThroughAValue) {
+namespace {
+
+// The lines of a page drawn with its widest pen within rows top..bottom
+// (px): a figure's members, which the report draws first and alone at
+// that pen.
+std::vector<Seg> WidestLines(const std::vector<Rec>& recs, double top, double bottom) {
+    std::vector<std::pair<double, Seg>> lines;
+    double width = 0, x = 0, y = 0;
+    for (const Rec& r : recs) {
+        if (r.kind == "pen-width" && !r.v.empty()) width = r.v[0];
+        if ((r.kind == "move" || r.kind == "line") && r.v.size() >= 2) {
+            if (r.kind == "line" && std::min(y, r.v[1]) > top && std::max(y, r.v[1]) < bottom)
+                lines.push_back({width, Seg{x, y, r.v[0], r.v[1], 0}});
+            x = r.v[0];
+            y = r.v[1];
+        }
+    }
+    double widest = 0;
+    for (const auto& l : lines) widest = std::max(widest, l.first);
+    std::vector<Seg> out;
+    for (const auto& l : lines)
+        if (l.first == widest) out.push_back(l.second);
+    return out;
+}
+
+}  // namespace
+
+// Each value of a diagram reads as one number beside its own member: no
+// line of the diagram runs through it, no member line runs along it close
+// beside it, and a blank stands between it and any other value. At a
+// joint the columns' curves struck the beams' end values through
+// ("-35.985" and "-45.623" of the two-bay frame's combination), the beams'
+// curves the columns' end values, the beams' upright end values stood
+// along the columns, the L-shaped frame's column value lay level on the
+// beam, and an upright value met a level one end to side ("-1.908-11.691").
+TEST(ReportFigures, DiagramValuesStandClearOfLinesOtherMembersAndEachOther) {
     ModelBuilder frame = TwoBayTwoStoreyFrame(2.05e8, 0.16, 0.0021, -20, 30, 15);
     for (int m = 7; m <= 10; ++m) DivideMember(frame, m, 6.0, 4);
     PrepareMemberLoads(frame.model());
+    ModelBuilder lFrame = LFrame();
+    PrepareMemberLoads(lFrame.model());
     AnalysedExample beam;
-    for (int row = 0; row < 2; ++row) {
-        FrameModel* model = &frame.model();
+    for (int row = 0; row < 3; ++row) {
+        FrameModel* model = row == 0 ? &frame.model() : &lFrame.model();
         FrameResults* results = nullptr;
-        if (row == 0) {
-            results = Analyse(frame);
-        } else {
+        if (row == 1) {
             beam = AnalyseExample("continuous_beam.$O1", 20);
             model = beam.model.get();
             results = beam.results;
+        } else {
+            results = Analyse(row == 0 ? frame : lFrame);
         }
-        const char* what = row == 0 ? "two-bay frame" : "continuous beam";
+        const char* what = row == 0 ? "two-bay frame" : row == 1 ? "continuous beam" : "L frame";
         const int pages = ComposeReport(*model, results, nullptr);
         int diagrams = 0, faults = 0;
         for (int k = 1; k <= pages; ++k) {
@@ -652,8 +685,10 @@ TEST(ReportFigures, NoDiagramLineRunsThroughAValue) {
                 for (const Seg& s : Segments(recs))
                     if (std::min(s.y1, s.y2) > top && std::max(s.y1, s.y2) < bottom)
                         lines.push_back(s);
+                std::vector<TextBox> values;
                 for (const TextBox& b : TextBoxes(recs)) {
                     if (b.y < top || b.y > bottom || b.height >= 30) continue;
+                    values.push_back(b);
                     double ax[4], ay[4];
                     b.Corners(ax, ay, b.pitch);
                     // Printed characters stand on odd pixels, up to 2 px
@@ -672,6 +707,9 @@ TEST(ReportFigures, NoDiagramLineRunsThroughAValue) {
                                           << " runs through '" << b.text << "'";
                     }
                 }
+                for (const std::string& f :
+                     ValuePlacementFaults(values, WidestLines(recs, top, bottom)))
+                    if (++faults <= 8) ADD_FAILURE() << what << " page " << k << ": " << f;
             }
         }
         EXPECT_GE(diagrams, 3) << what;
