@@ -285,7 +285,8 @@ void MSNDiagram(const FrameResults& results, int caseIndex, int quantity, double
     const double sign = quantity == kQtyS ? 1.0 : -1.0;
     const double f = sign * scale * len / std::max(std::fabs(vmax), 0.001);
     const bool labels = (flags & 3) != 0;
-    const bool thin = (flags & kDiagramThinLabels) != 0;
+    const bool thinAlways = (flags & kDiagramThinLabels) != 0;
+    const bool measure = thinAlways || (flags & kDiagramThinWhenCrowded) != 0;
     const bool screen = G_IsScreen();
     std::vector<double> paperLengths;
     double th, tw, wh, ww;
@@ -306,7 +307,7 @@ void MSNDiagram(const FrameResults& results, int caseIndex, int quantity, double
         if (!MemberEnds(results, m, xi, yi, xj, yj)) continue;
         const double memberLen = Distance(xi, yi, xj, yj);
         if (memberLen - 0.0001 < 0.0002) continue;  // 2.
-        if (thin)
+        if (measure)
             paperLengths.push_back(std::hypot(WorldLenToMmX(xj - xi), WorldLenToMmY(yj - yi)));
         const std::vector<DiagramPoint> pts = MemberPoints(results, m, caseIndex, quantity);  // 3.
         DiagramPoints dp;
@@ -351,30 +352,33 @@ void MSNDiagram(const FrameResults& results, int caseIndex, int quantity, double
     // a member's largest that finds no legible place near its member is
     // left out (and counted) like a lesser one; only the figure's largest
     // is drawn come what may.
-    bool crowded = false;
-    if (thin && !pending.empty()) {
+    bool crowded = false, thin = false;
+    if (measure && !pending.empty()) {
         std::size_t figureTop = 0;
         double widest = 0;
         for (std::size_t k = 0; k < pending.size(); ++k) {
             if (std::fabs(pending[k].value) > std::fabs(pending[figureTop].value)) figureTop = k;
             widest = std::max(widest, static_cast<double>(pending[k].text.size()) * tw);
         }
-        pending[figureTop].figureTop = true;
         const std::size_t mid = paperLengths.size() / 2;
         std::nth_element(paperLengths.begin(),
                          paperLengths.begin() + static_cast<std::ptrdiff_t>(mid),
                          paperLengths.end());
         const double usual = paperLengths.empty() ? 0.0 : paperLengths[mid];
-        // A member's largest that looks round its place goes no farther
-        // than half a usual member's length: farther, it would stand
-        // beside another member and read as that member's value.
-        LimitLeadingLookRound(0.5 * usual);
         // Where a usual member is shorter than a value, the values cannot
         // all stand: the figure's largest goes first, where nothing can
         // have taken its place, then the members' largest, largest first,
         // so that what the page leaves out is the lesser.
         crowded = usual < widest;
-        KeepLabelEndsClear(crowded);
+        thin = thinAlways || crowded;
+        if (thin) {
+            pending[figureTop].figureTop = true;
+            // A member's largest that looks round its place goes no farther
+            // than half a usual member's length: farther, it would stand
+            // beside another member and read as that member's value.
+            LimitLeadingLookRound(0.5 * usual);
+            KeepLabelEndsClear(crowded);
+        }
     }
     std::stable_sort(pending.begin(), pending.end(),
                      [crowded](const PendingLabel& a, const PendingLabel& b) {

@@ -35,6 +35,12 @@ void DrawDiagramCurve(const DiagramPoints& pts, double factor, bool closeStart, 
 // each member's largest stands where it is legible near its member, largest
 // first, and is left out (counted) where not.
 constexpr int kDiagramThinLabels = 4;
+// flags & kDiagramThinWhenCrowded: for the screen, which can be zoomed: the
+// same where a usual member is shorter in the figure than a value (a large
+// frame fitted to the window), where members' largest values forced in
+// stood over each other and far from their members; elsewhere each
+// member's largest is drawn come what may.
+constexpr int kDiagramThinWhenCrowded = 8;
 void DrawMSNDiagram(const FrameResults& results, const FrameModel& model, int caseIndex,
                     int quantity, double maximum, double scale, int flags);
 // The diagram's lines registered with the figure's labels, undrawn: so

@@ -313,9 +313,10 @@ void DrawResults(const FigureContext& ctx, const FrameModel& model) {
     G_SetLineWidth(1);
     G_SetLineColor(colour);
     SetTextColor(colour);
-    if (sw.ForceM()) DrawMSNDiagram(*r, model, index, kQtyM, 0, q, t);
-    if (sw.ForceS()) DrawMSNDiagram(*r, model, index, kQtyS, 0, q, t);
-    if (sw.ForceN()) DrawMSNDiagram(*r, model, index, kQtyN, 0, q, t);
+    const int labels = t | kDiagramThinWhenCrowded;
+    if (sw.ForceM()) DrawMSNDiagram(*r, model, index, kQtyM, 0, q, labels);
+    if (sw.ForceS()) DrawMSNDiagram(*r, model, index, kQtyS, 0, q, labels);
+    if (sw.ForceN()) DrawMSNDiagram(*r, model, index, kQtyN, 0, q, labels);
     if (sw.Displacement()) {
         G_SetLineColor(0x0000FF);
         SetTextColor(0x0000FF);

@@ -102,18 +102,40 @@ TEST(FigureValues, LargestMomentOfEveryMemberIsDrawnAndLeftOutValuesAreCounted) 
         int loadCase, combination;
         FigureSwitchBoxes boxes;
         int width, height;
+        // A usual member (the beams are cut in four) is shorter in the
+        // figure than a value: only the figure's largest must stand, the
+        // members' largest where they read; the others come back zoomed in
+        // (the same frame at twice the size, the first row).
+        bool crowded = false;
     } rows[] = {
         {"two-bay combination", &fm, 0, 1, m, 800, 600},
-        {"two-bay combination, small", &fm, 0, 1, m, 400, 300},
+        {"two-bay combination, small", &fm, 0, 1, m, 400, 300, true},
         {"two-bay case 1 with loads", &fm, 1, 0, mLoads, 800, 600},
         {"portal case 1 with loads", portal.get(), 1, 0, mLoads, 800, 600},
     };
     for (const Row& row : rows) {
         const FrameResults& r = Solve(*row.model);
-        const std::vector<std::string> runs = PaintRuns(
-            *row.model, r, row.loadCase, row.combination, row.boxes, row.width, row.height);
+        const std::vector<Rec> recs = PaintRecs(*row.model, r, row.loadCase, row.combination,
+                                                row.boxes, row.width, row.height);
+        const std::vector<std::string> runs = TextRuns(recs);
+        if (row.crowded) {
+            // What stands reads: no value over another (before, the
+            // members' largest were forced in over each other).
+            std::vector<TextBox> values;
+            for (const TextBox& b : TextBoxes(recs))
+                if (b.y >= 40 && b.text.find('.') != std::string::npos) values.push_back(b);
+            for (std::size_t i = 0; i < values.size(); ++i)
+                for (std::size_t j = i + 1; j < values.size(); ++j) {
+                    double ax[4], ay[4], bx[4], by[4];
+                    values[i].Corners(ax, ay, values[i].pitch);
+                    values[j].Corners(bx, by, values[j].pitch);
+                    EXPECT_FALSE(QuadsMeet(ax, ay, bx, by)) << row.what << ": '" << values[i].text
+                                                            << "' meets '" << values[j].text << "'";
+                }
+        }
         const int block = row.loadCase ? CaseBlockIndex(row.loadCase) : ComboBlockIndex(r, 1);
         std::set<std::string> missing;
+        double figureTop = 0;
         for (int k = 1; k <= r.memberCount; ++k) {
             const MemberResult& mr = r.block[block].members[k];
             double top = 0;
@@ -128,9 +150,15 @@ TEST(FigureValues, LargestMomentOfEveryMemberIsDrawnAndLeftOutValuesAreCounted) 
                           .empty());
                 if (labelled && !HasRun(runs, Value3(v))) missing.insert(Value3(v));
             }
-            EXPECT_TRUE(HasRun(runs, Value3(top)))
-                << row.what << ": member " << k << " largest " << Value3(top);
+            if (std::fabs(top) > std::fabs(figureTop)) figureTop = top;
+            if (!row.crowded)
+                EXPECT_TRUE(HasRun(runs, Value3(top)))
+                    << row.what << ": member " << k << " largest " << Value3(top);
+            else if (!HasRun(runs, Value3(top)))
+                missing.insert(Value3(top));
         }
+        EXPECT_TRUE(HasRun(runs, Value3(figureTop)))
+            << row.what << ": the figure's largest " << Value3(figureTop);
         if (!missing.empty())
             EXPECT_TRUE(HasRun(runs, "重なる数値"_sj))
                 << row.what << ": " << missing.size() << " values left out without a note, e.g. "
@@ -829,6 +857,18 @@ TEST(FigureValues, ReactionsOnTheSoilSayTheSoilsShare) {
     }
 }
 
+// The largest |M| of the case or combination over every member's points.
+double FigureLargest(const FrameResults& r, int loadCase, int combination) {
+    const int block = loadCase ? CaseBlockIndex(loadCase) : ComboBlockIndex(r, combination);
+    double top = 0;
+    for (int k = 1; k <= r.memberCount; ++k)
+        for (int p = 1; p <= r.member[k].pointCount + 2; ++p) {
+            const double v = r.block[block].members[k].values[kQtyM][p];
+            if (std::fabs(v) > std::fabs(top)) top = v;
+        }
+    return top;
+}
+
 // A diagram value stands beside its own member's diagram and reads as one
 // number, over frames turned every way and at each zoom: no member line
 // runs along a value close beside it and no two values meet without a
@@ -877,8 +917,16 @@ TEST(FigureValues, DiagramValuesStandBesideTheirOwnMemberApartFromEachOther) {
             members.push_back(
                 {WorldToDevX(xi), WorldToDevY(yi), WorldToDevX(xj), WorldToDevY(yj), 0});
         }
-        const std::vector<std::string> faults = ValuePlacementFaults(boxes, members);
-        for (std::size_t k = 0; k < faults.size() && k < 6; ++k)
-            ADD_FAILURE() << row.what << ": " << U(faults[k]);
+        // Where the view is too small for the figure's largest value, it
+        // stands at its own point even beside a line rather than be hidden;
+        // every other value must read.
+        const std::string top = "'" + Value3(FigureLargest(r, row.loadCase, row.combination)) + "'";
+        const bool small = row.width < 500;
+        int shown = 0;
+        for (const std::string& fault : ValuePlacementFaults(boxes, members)) {
+            if (small && fault.rfind(top, 0) == 0 && fault.find("lies along") != std::string::npos)
+                continue;
+            if (++shown <= 6) ADD_FAILURE() << row.what << ": " << U(fault);
+        }
     }
 }
