@@ -670,7 +670,10 @@ std::vector<char> SurelyTaken(const LabelBox& home, const PlaceRows& p) {
     // The marks of each row, one bit for each place in order of u.
     const int words = (cols + 63) / 64;
     std::vector<std::uint64_t> bits(static_cast<std::size_t>(rows * words), 0);
-    auto mark = [&](int r, double uLo, double uHi) {
+    // The words of a row's marks that the places with u in (uLo, uHi)
+    // fall in, each with the bits of those places: f(w, range) returns
+    // false to stop.
+    auto eachWord = [&](double uLo, double uHi, auto&& f) {
         const auto first = std::upper_bound(sortedU.begin(), sortedU.end(), uLo);
         const int k0 = static_cast<int>(first - sortedU.begin());
         const int k1 =
@@ -681,29 +684,26 @@ std::vector<char> SurelyTaken(const LabelBox& home, const PlaceRows& p) {
             const std::uint64_t range =
                 (b == 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << b) - 1) &
                 ~((std::uint64_t{1} << a) - 1);
+            if (!f(w, range)) return false;
+        }
+        return true;
+    };
+    auto mark = [&](int r, double uLo, double uHi) {
+        eachWord(uLo, uHi, [&](int w, std::uint64_t range) {
             std::uint64_t& word = bits[static_cast<std::size_t>(r * words + w)];
             const int added = std::popcount(range & ~word);
             word |= range;
             inRow[static_cast<std::size_t>(r)] += added;
             marked += added;
-        }
+            return true;
+        });
     };
     // True when every place of row r that mark(r, uLo, uHi) would mark is
     // marked already.
     auto allMarked = [&](int r, double uLo, double uHi) {
-        const auto first = std::upper_bound(sortedU.begin(), sortedU.end(), uLo);
-        const int k0 = static_cast<int>(first - sortedU.begin());
-        const int k1 =
-            static_cast<int>(std::lower_bound(first, sortedU.end(), uHi) - sortedU.begin());
-        for (int w = k0 / 64; w < words && w * 64 < k1; ++w) {
-            const int a = std::max(k0 - w * 64, 0), b = std::min(k1 - w * 64, 64);
-            if (a >= b) continue;
-            const std::uint64_t range =
-                (b == 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << b) - 1) &
-                ~((std::uint64_t{1} << a) - 1);
-            if ((range & ~bits[static_cast<std::size_t>(r * words + w)]) != 0) return false;
-        }
-        return true;
+        return eachWord(uLo, uHi, [&](int w, std::uint64_t range) {
+            return (range & ~bits[static_cast<std::size_t>(r * words + w)]) == 0;
+        });
     };
     // The marks as places.
     auto finish = [&]() {

@@ -830,12 +830,7 @@ TEST(FigureValues, NoValueStandsOverTheCaptionOrTheNote) {
 // 5 kN along x at node 2: by statics the soil takes all 100 kN and nothing
 // along x. The portal on its supports alone says nothing of the kind.
 TEST(FigureValues, ReactionsOnTheSoilSayTheSoilsShare) {
-    ModelBuilder soil;
-    soil.Node(1, 0, 0).Node(2, 10, 0).Material(1, 2.05e8).Section(1, 0.01, 0.0002);
-    soil.Member(1, 1, 2).Support(1, 1, kSupportRollerX);
-    soil.Load(1, kLoadDistY, 1, -10, -10).NodalLoad(1, 2, 5, 0);
-    soil.model().loadCases[1].baneCaseNo = 1;
-    soil.Spring(1, 1, 5000, 0);
+    ModelBuilder soil = BeamOnSoil();
     PrepareMemberLoads(soil.model());
     std::unique_ptr<FrameModel> portal = LoadPortal();
     FigureSwitchBoxes react;

@@ -246,6 +246,19 @@ inline Solved AnalyseAll(FrameModel& model, int slot = 0) {
     return run;
 }
 
+// A 10 m beam on the soil (kv 5000 kN/m2, case 1's springs), held only
+// along x at node 1, under 10 kN/m down and 5 kN along x at node 2: by
+// statics the soil takes all 100 kN and nothing along x.
+inline ModelBuilder BeamOnSoil() {
+    ModelBuilder soil;
+    soil.Node(1, 0, 0).Node(2, 10, 0).Material(1, 2.05e8).Section(1, 0.01, 0.0002);
+    soil.Member(1, 1, 2).Support(1, 1, kSupportRollerX);
+    soil.Load(1, kLoadDistY, 1, -10, -10).NodalLoad(1, 2, 5, 0);
+    soil.model().loadCases[1].baneCaseNo = 1;
+    soil.Spring(1, 1, 5000, 0);
+    return soil;
+}
+
 // An L-shaped frame: node 1 at the origin pinned, a 5 m beam (member 1,
 // cut in two for its points) to node 2 on a roller and a 3 m column
 // (member 2) on from node 2, turned `turn` degrees about node 1. Unturned,

@@ -85,12 +85,7 @@ TEST(ReportResults, CombinationsHeadingsAndReactions) {
 // and nothing up, so the soil carries all 150 kN. The simple beam on its
 // supports alone prints no such lines.
 TEST(ReportResults, SoilShareOfTheLoadBalancesTheReactions) {
-    ModelBuilder soil;
-    soil.Node(1, 0, 0).Node(2, 10, 0).Material(1, 2.05e8).Section(1, 0.01, 0.0002);
-    soil.Member(1, 1, 2).Support(1, 1, kSupportRollerX);
-    soil.Load(1, kLoadDistY, 1, -10, -10).NodalLoad(1, 2, 5, 0);
-    soil.model().loadCases[1].baneCaseNo = 1;
-    soil.Spring(1, 1, 5000, 0);
+    ModelBuilder soil = BeamOnSoil();
     soil.Combination(1, 1.5, {{1, 1.0}});
     ModelBuilder beam = SimpleBeam();
     beam.Combination(1, 1.0, {{1, 1.0}});
