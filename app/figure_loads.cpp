@@ -60,7 +60,18 @@ struct LoadPen {
     const std::vector<std::vector<Box>>* marks = nullptr;
     // The same glyphs on the paper, worked out once for the figure.
     struct MarksOnPaper* paperMarks = nullptr;
+    // The figure's member lines on the paper (mm), by slot from 1, and the
+    // members of the load being drawn (those at its node for a nodal
+    // load): a value about as near another member's line as its own glyph
+    // reads as a load on that member.
+    const std::vector<Box>* memberLines = nullptr;
+    std::vector<int> ownMembers;
 };
+
+// Forces and moments at a point, on a member or at a node.
+bool IsConcentrated(int code) {
+    return code == kLoadNodal || (code >= kLoadConcAxial && code <= kLoadConcMoment);
+}
 
 // A glyph as world segments (x0, y0) - (x1, y1).
 using Mark = std::vector<Box>;
@@ -80,6 +91,19 @@ void NearLabel(TextAnchor anchor, double x, double y, const std::string& t, doub
     G_FigureLabelGroup({{anchor, x, y, t}}, NearbyShifts(wh / 2, wh / 2, 6), LabelRank::Lesser);
 }
 
+// NearLabel for a value on a member: the shifts keep its anchor within
+// [lo, hi] along the direction (c, s), as the moves along the member do;
+// rounded past the member's end it read as a load on the node beyond.
+void NearLabelWithin(TextAnchor anchor, double x, double y, const std::string& t, double wh,
+                     double c, double s, double lo, double hi) {
+    std::vector<std::pair<double, double>> shifts;
+    for (const auto& [dx, dy] : NearbyShifts(wh / 2, wh / 2, 6)) {
+        const double d = dx * c + dy * s;
+        if ((dx == 0 && dy == 0) || (d >= lo - 1e-9 && d <= hi + 1e-9)) shifts.push_back({dx, dy});
+    }
+    G_FigureLabelGroup({{anchor, x, y, t}}, shifts, LabelRank::Lesser);
+}
+
 // A load's value label; it keeps clear of the figure's other labels by
 // moving along the direction theta (its member).
 void PlainLabel(const LoadPen& p, TextAnchor anchor, Pt at, const std::string& t, double theta) {
@@ -87,13 +111,24 @@ void PlainLabel(const LoadPen& p, TextAnchor anchor, Pt at, const std::string& t
     double ahead = reach, behind = reach;
     const double c = std::cos(theta), s = std::sin(theta);
     if (p.onMember) {
-        // How far the anchor lies along the member from either end.
+        // How far the anchor lies along the member from either end, less
+        // the text's own run along it (a value running along a steep member
+        // from its anchor ended past the member's end).
         const double along = (at.x - p.mx0) * c + (at.y - p.my0) * s;
         const double length = (p.mx1 - p.mx0) * c + (p.my1 - p.my0) * s;
-        ahead = std::clamp(length - along, 0.0, reach);
-        behind = std::clamp(along, 0.0, reach);
+        const LabelBox box = FigureLabelBox(anchor, WorldToMmX(at.x), WorldToMmY(at.y), t);
+        double before = 0, after = 0;
+        for (int k = 0; k < 4; ++k) {
+            const double d = (MmToWorldX(box.x[k]) - at.x) * c + (MmToWorldY(box.y[k]) - at.y) * s;
+            before = std::max(before, -d), after = std::max(after, d);
+        }
+        ahead = std::clamp(length - along - after, 0.0, reach);
+        behind = std::clamp(along - before, 0.0, reach);
     }
-    if (!G_FigureLabel(anchor, at.x, at.y, t, c, s, ahead, behind, LabelRank::Attempt))
+    if (G_FigureLabel(anchor, at.x, at.y, t, c, s, ahead, behind, LabelRank::Attempt)) return;
+    if (p.onMember)
+        NearLabelWithin(anchor, at.x, at.y, t, p.wh, c, s, -behind, ahead);
+    else
         NearLabel(anchor, at.x, at.y, t, p.wh);
 }
 
@@ -321,6 +356,32 @@ bool ComesWithin(const LabelBox& box, const PaperBounds& bounds, const Mark& pap
 
 bool quickGlyphSearch = true;
 
+// True when a member line other than the load's own comes as near the
+// label as `gap` (mm), its distance to its own glyph; one running along
+// the text, within a text height more: there the value reads as a load on
+// that member (a floor's force value under the beam above it).
+bool NearOtherMember(const LoadPen& p, const LabelBox& box, const PaperBounds& bounds, double gap) {
+    if (!p.memberLines) return false;
+    const std::vector<Box>& lines = *p.memberLines;
+    const double tx = box.x[1] - box.x[0], ty = box.y[1] - box.y[0];
+    for (std::size_t k = 1; k < lines.size(); ++k) {
+        const Box& g = lines[k];
+        if (FartherThan(bounds, g, gap + p.th)) continue;
+        if (std::find(p.ownMembers.begin(), p.ownMembers.end(), static_cast<int>(k)) !=
+            p.ownMembers.end())
+            continue;
+        const double gx = g.x1 - g.x0, gy = g.y1 - g.y0;
+        const double lengths = std::hypot(tx, ty) * std::hypot(gx, gy);
+        const bool along = lengths > 0 && std::fabs(tx * gy - ty * gx) < 0.5 * lengths;
+        const double within = along ? gap + p.th : gap;
+        for (int e = 0; e < 4; ++e)
+            if (SegmentGap(box.x[e], box.y[e], box.x[(e + 1) % 4], box.y[(e + 1) % 4], g.x0, g.y0,
+                           g.x1, g.y1) <= within)
+                return true;
+    }
+    return false;
+}
+
 // A value's own glyph and the line beyond it, on the paper once its case's
 // glyphs are.
 struct OwnGlyph {
@@ -339,6 +400,7 @@ bool NearestOwn(const LoadPen& p, OwnGlyph& own, TextAnchor anchor, double x, do
     const MarksOnPaper* paper = quickGlyphSearch ? p.paperMarks : nullptr;
     if (!paper || !paper->Current() || paper->glyphs.size() != p.marks->size()) {
         const double gap = std::min(GapToMark(box, mine), GapToMark(box, own.line));
+        if (NearOtherMember(p, box, BoundsOfLabel(box), gap)) return false;
         for (const Mark& other : *p.marks)
             if (!SameMark(other, mine) && GapToMark(box, other) <= gap) return false;
         return true;
@@ -351,6 +413,7 @@ bool NearestOwn(const LoadPen& p, OwnGlyph& own, TextAnchor anchor, double x, do
     const PaperBounds bounds = BoundsOfLabel(box);
     const double gap =
         std::min(NearestGap(box, bounds, own.minePaper), NearestGap(box, bounds, own.linePaper));
+    if (NearOtherMember(p, box, bounds, gap)) return false;
     // A glyph in a cell the box's bounds do not reach, widened by the gap
     // and more than the rounding, stands farther than the gap.
     const double reach = gap + 1.0 + 1e-9 * bounds.size;
@@ -424,6 +487,19 @@ void OwnLabel(const LoadPen& p, const std::vector<Place>& places, const std::str
 }
 
 void BlueArrow(const LoadPen& p, Pt at, double angle) {
+    // The arrow is a filled shape, not lines the figure watches: while the
+    // case is drawn unseen its shaft and head become obstacles, so that no
+    // number or value (a member number, a column's end text) stands under
+    // it.
+    if (p.collect) {
+        const Pt tail = Along(at, angle, 7 * p.u), base = Along(at, angle, 2 * p.u);
+        const Pt left = Along(base, angle + kPi / 2, 0.7 * p.u),
+                 right = Along(base, angle - kPi / 2, 0.7 * p.u);
+        AddFigureObstacle(at.x, at.y, tail.x, tail.y);
+        AddFigureObstacle(at.x, at.y, left.x, left.y);
+        AddFigureObstacle(at.x, at.y, right.x, right.y);
+        AddFigureObstacle(left.x, left.y, right.x, right.y);
+    }
     G_SetLineColor(kBlue);
     G_SetFillColor(kBlue);
     G_SetLineWidth(2);
@@ -503,9 +579,13 @@ void MomentGlyph(const LoadPen& p, Pt at, double m, const std::string& t, double
         OwnLabel(p, {left, under, right}, t, theta, arc);
 }
 
-void DrawNodal(const FrameModel& model, const LoadRecord& r, const LoadPen& p) {
+void DrawNodal(const FrameModel& model, const LoadRecord& r, const LoadPen& pen) {
     double x, y;
     if (GetNodeXYByNo(model, x, y, r.memberFrom) == 0) return;  // no such node: nothing to draw
+    LoadPen p = pen;
+    for (int i = 1; i <= CheckedCount(model.memberCount, kMaxMembers); ++i)
+        if (model.members[i].nodeI == r.memberFrom || model.members[i].nodeJ == r.memberFrom)
+            p.ownMembers.push_back(i);
     const Pt at{x, y};
     // A node has no member to move along: its labels move sideways.
     if (r.qI != 0) ForceArrow(p, at, r.qI > 0 ? kPi : 0.0, FormatStr("%.3f", r.qI), 0.0);
@@ -769,6 +849,10 @@ void DrawOneLoad(FrameModel& model, const LoadRecord& r, const LoadPen& pen, dou
     if (!PlaceLoad(model, r, fullHeight, maxLoad, at)) return;
     LoadPen p = pen;
     p.onMember = true;
+    p.ownMembers = r.memberTo != 0 && r.memberTo != r.memberFrom
+                       ? RunSlots(model, std::min(r.memberFrom, r.memberTo),
+                                  std::max(r.memberFrom, r.memberTo))
+                       : std::vector<int>{FindMemberIndex(model, r.memberFrom)};
     p.mx0 = at.i.x, p.my0 = at.i.y, p.mx1 = at.j.x, p.my1 = at.j.y;
     const Pt s = at.s, e = at.e;
     const double theta = at.theta;
@@ -940,17 +1024,25 @@ void LoadCaseFigure(FrameModel& model, int loadCaseIndex, int filter, double sca
     }
     std::vector<Mark> marks;
     MarksOnPaper paperMarks;
+    std::vector<Box> memberLines;
+    // The concentrated loads first: their values have one place beside
+    // their arrow or arc, where a distributed load's value may stand
+    // anywhere along its row (a floor's -30.000 took the place above its
+    // row, and the force's value at the middle of the beam went on up to
+    // the beam above).
     auto drawAll = [&] {
-        for (int k = 1; k <= count; ++k) {
-            if (filter != 0 && k != filter) continue;
-            if (!NonZero(lc.loads[k])) continue;
-            for (const LoadRecord& r : LoadPartsToDraw(model, lc.loads[k])) {
-                if (!NonZero(r)) continue;
-                G_SetLineWidth(1);
-                G_SetArrowSize(0.5);
-                DrawOneLoad(model, r, p, fullHeight, lc.maxLoad);
+        for (const bool concentrated : {true, false})
+            for (int k = 1; k <= count; ++k) {
+                if (filter != 0 && k != filter) continue;
+                if (!NonZero(lc.loads[k])) continue;
+                if (IsConcentrated(lc.loads[k].code) != concentrated) continue;
+                for (const LoadRecord& r : LoadPartsToDraw(model, lc.loads[k])) {
+                    if (!NonZero(r)) continue;
+                    G_SetLineWidth(1);
+                    G_SetArrowSize(0.5);
+                    DrawOneLoad(model, r, p, fullHeight, lc.maxLoad);
+                }
             }
-        }
     };
     if (filter == 0 && FigureLabelsActive()) {
         // Every load's lines are obstacles to every value: first drawn
@@ -973,6 +1065,13 @@ void LoadCaseFigure(FrameModel& model, int loadCaseIndex, int filter, double sca
         p.marks = &marks;
         paperMarks.Build(marks);
         p.paperMarks = &paperMarks;
+        memberLines.assign(1, Box{});
+        for (int i = 1; i <= CheckedCount(model.memberCount, kMaxMembers); ++i) {
+            double xi, yi, xj, yj;
+            GetMemberEnds(model, xi, yi, xj, yj, i);
+            memberLines.push_back({WorldToMmX(xi), WorldToMmY(yi), WorldToMmX(xj), WorldToMmY(yj)});
+        }
+        p.memberLines = &memberLines;
     }
     if (obstaclesOnly) return;
     // The chosen load drawn again over its case: its values stand already,
@@ -1016,9 +1115,11 @@ void PlaceLoadValueLabels(double u, double fontHeight, double fontWidth, double 
     auto label = [&](TextAnchor anchor, double x, double y, const std::string& t) {
         const double reach = kLabelReach * std::fabs(MmLenToWorldX(fontHeight));
         const double along = (x - sx) * c + (y - sy) * s;
-        if (!G_FigureLabel(anchor, x, y, t, c, s, std::clamp(hi - along, 0.0, reach),
-                           std::clamp(along - lo, 0.0, reach), LabelRank::Attempt))
-            NearLabel(anchor, x, y, t, std::fabs(MmLenToWorldY(fontHeight)));
+        const double ahead = std::clamp(hi - along, 0.0, reach),
+                     behind = std::clamp(along - lo, 0.0, reach);
+        if (!G_FigureLabel(anchor, x, y, t, c, s, ahead, behind, LabelRank::Attempt))
+            NearLabelWithin(anchor, x, y, t, std::fabs(MmLenToWorldY(fontHeight)), c, s, -behind,
+                            ahead);
     };
     auto turned = [&](double x, double y, double offset, const std::string& t) {
         const double phi = deg + 90 + (offset >= 0 ? 180 : 0);

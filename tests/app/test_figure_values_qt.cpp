@@ -5,6 +5,7 @@
 // the user gave, and a load over a run drawn where the analysis puts it.
 #include <cmath>
 #include <cstring>
+#include <map>
 #include <set>
 
 #include "app/figure_diagrams.h"
@@ -657,9 +658,8 @@ double SegmentDistance(double ax, double ay, double bx, double by, double cx, do
 // arc below its point. An upright or level force's value may stand on the
 // line of its shaft beyond a row of arrows: that line is its own (`own`),
 // though not a glyph to the others.
-std::vector<Seg> LoadMark(const LoadRecord& l, double angleDeg, bool own) {
-    const double u = 6, a = angleDeg * M_PI / 180;
-    const double px = WorldToDevX(l.distI * std::cos(a)), py = WorldToDevY(l.distI * std::sin(a));
+std::vector<Seg> GlyphAt(const LoadRecord& l, double px, double py, double a, bool own) {
+    const double u = 6;
     auto arrow = [&](double phi, double length) {
         return std::vector<Seg>{
             {px, py, px + length * u * std::cos(phi), py - length * u * std::sin(phi), 0}};
@@ -685,6 +685,12 @@ std::vector<Seg> LoadMark(const LoadRecord& l, double angleDeg, bool own) {
         default:
             return {};
     }
+}
+
+std::vector<Seg> LoadMark(const LoadRecord& l, double angleDeg, bool own) {
+    const double a = angleDeg * M_PI / 180;
+    return GlyphAt(l, WorldToDevX(l.distI * std::cos(a)), WorldToDevY(l.distI * std::sin(a)), a,
+                   own);
 }
 
 double BoxToMark(const TextBox& b, const std::vector<Seg>& mark) {
@@ -769,6 +775,257 @@ TEST(FigureValues, ConcentratedLoadValueStandsNearestItsOwnMark) {
                     << what << ": " << box.text << " stands " << own << " px from its own mark, "
                     << nearestOther << " px from the mark of " << other;
             }
+        }
+    }
+}
+
+namespace {
+
+// Three 6 m bays, storeys of 4, 3.5 and 3.5 m on fixed feet: columns 1-12
+// storey by storey, beams 13-21 floor by floor. Case 1: -30 kN/m over the
+// run of beams 13 to 21 and -80 kN at the middle of each floor's left beam.
+ModelBuilder ThreeBayThreeStoreyFrame() {
+    ModelBuilder b;
+    const double ys[] = {0, 4, 7.5, 11};
+    for (int f = 0; f < 4; ++f)
+        for (int c = 0; c < 4; ++c) b.Node(4 * f + c + 1, 6.0 * c, ys[f]);
+    b.Material(1, 2.5e7).Section(1, 0.36, 0.0108).Section(2, 0.24, 0.0072);
+    for (int f = 0; f < 3; ++f)
+        for (int c = 0; c < 4; ++c) b.Member(4 * f + c + 1, 4 * f + c + 1, 4 * f + c + 5);
+    for (int f = 1; f <= 3; ++f)
+        for (int c = 0; c < 3; ++c) b.Member(10 + 3 * f + c, 4 * f + c + 1, 4 * f + c + 2, 0, 0, 2);
+    for (int c = 1; c <= 4; ++c) b.Support(1, c, kSupportFixed);
+    b.Load(1, kLoadDistY, 13, -30, -30, 0, 0, 21);
+    for (int m : {13, 16, 19}) b.Load(1, kLoadConcY, m, -80, 0, 3);
+    b.ViewPoints(13, {3.0}, "中央"_sj.c_str()).ViewPoints(16, {3.0}, "中央"_sj.c_str());
+    b.model().loadCases[1].maxLoad = 80;
+    PrepareMemberLoads(b.model());
+    return b;
+}
+
+// A gable portal on pins (columns 5 m, ridge 7.5 m, span 15 m) with a load
+// of every code, the ridge node's force and moment among them.
+ModelBuilder GableWithEveryLoadCode() {
+    ModelBuilder b;
+    b.Node(1, 0, 0).Node(2, 0, 5).Node(3, 7.5, 7.5).Node(4, 15, 5).Node(5, 15, 0);
+    b.Material(1, 2.05e8).Section(1, 0.012, 4e-4).Section(2, 0.008, 2e-4);
+    b.Member(1, 1, 2).Member(2, 2, 3, 0, 0, 2).Member(3, 3, 4, 0, 0, 2).Member(4, 5, 4);
+    b.Support(1, 1, kSupportPin).Support(1, 5, kSupportPin);
+    b.Load(1, kLoadDistAxial, 2, -3, -3).Load(1, kLoadDistPerp, 3, -6, -4, 1, 1);
+    b.Load(1, kLoadDistX, 1, 5, 8).Load(1, kLoadDistY, 2, -10, -10, 0, 0, 3);
+    b.Load(1, kLoadConcAxial, 2, -10, 0, 2).Load(1, kLoadConcPerp, 3, -25, 0, 3);
+    b.Load(1, kLoadConcX, 4, 15, 0, 2.5).Load(1, kLoadConcY, 2, -40, 0, 4);
+    b.Load(1, kLoadConcMoment, 3, 12, 0, 2).Load(1, kLoadTemperature, 2, 20);
+    b.NodalLoad(1, 3, 10, -30, 5);
+    b.model().loadCases[1].maxLoad = 40;
+    PrepareMemberLoads(b.model());
+    return b;
+}
+
+// The concentrated loads of a case one by one (a nodal load's force along
+// x, force along y and moment each as its own), with the member or node
+// they stand on and their glyph on the screen.
+struct Glyph {
+    std::string value;
+    int code;
+    std::vector<int> members;  // the member lines that are its own
+    std::vector<Seg> mark;
+};
+std::vector<Glyph> ConcentratedGlyphs(const FrameModel& m, const LoadCase& lc) {
+    std::vector<Glyph> out;
+    for (int k = 1; k <= lc.count; ++k) {
+        const LoadRecord& l = lc.loads[k];
+        if (l.code == kLoadNodal) {
+            double x, y;
+            if (GetNodeXYByNo(m, x, y, l.memberFrom) == 0) continue;
+            std::vector<int> at;
+            for (int i = 1; i <= m.memberCount; ++i)
+                if (m.members[i].nodeI == l.memberFrom || m.members[i].nodeJ == l.memberFrom)
+                    at.push_back(i);
+            const double px = WorldToDevX(x), py = WorldToDevY(y);
+            if (l.qI != 0)
+                out.push_back({Value3(l.qI), kLoadConcX, at,
+                               GlyphAt(Load(kLoadConcX, 0, l.qI, 0), px, py, 0, false)});
+            if (l.qJ != 0)
+                out.push_back({Value3(l.qJ), kLoadConcY, at,
+                               GlyphAt(Load(kLoadConcY, 0, l.qJ, 0), px, py, 0, false)});
+            if (l.distI != 0)
+                out.push_back({Value3(l.distI), kLoadConcMoment, at,
+                               GlyphAt(Load(kLoadConcMoment, 0, l.distI, 0), px, py, 0, false)});
+            continue;
+        }
+        if (l.code < kLoadConcAxial || l.code > kLoadConcMoment) continue;
+        const int i = FindMemberIndex(m, l.memberFrom);
+        double xi, yi, xj, yj;
+        GetMemberEnds(m, xi, yi, xj, yj, i);
+        const double a = std::atan2(yj - yi, xj - xi), len = std::hypot(xj - xi, yj - yi);
+        const double x = xi + l.distI / len * (xj - xi), y = yi + l.distI / len * (yj - yi);
+        out.push_back(
+            {Value3(l.qI), l.code, {i}, GlyphAt(l, WorldToDevX(x), WorldToDevY(y), a, false)});
+    }
+    return out;
+}
+
+// Whether the segments p-q and r-s cross at a point inside both.
+bool Cross(double px, double py, double qx, double qy, double rx, double ry, double sx, double sy) {
+    auto side = [](double ox, double oy, double ax, double ay, double bx, double by) {
+        return (ax - ox) * (by - oy) - (ay - oy) * (bx - ox);
+    };
+    return side(px, py, qx, qy, rx, ry) * side(px, py, qx, qy, sx, sy) < 0 &&
+           side(rx, ry, sx, sy, px, py) * side(rx, ry, sx, sy, qx, qy) < 0;
+}
+
+}  // namespace
+
+// A load's value stands beside its own load, as the user sees the loads
+// over a diagram: a concentrated load's value nearer its own arrow or arc
+// than any other load's glyph or another member's line, and never across a
+// member from its arrow; no line of the figure runs through a load's value
+// and no load's arrow through any text; in a window with room, every
+// concentrated load's value is drawn. Before, the three-storey frame's
+// first-floor -80.000 stood under the second floor's beam, 2.5 m from its
+// arrow, the second floor's was struck by its own shaft and a column's
+// "下端" by the first floor's arrow; with the gable's loads merged the
+// code-21 arrow lost its -10.000.
+TEST(FigureValues, LoadValueStandsBesideItsOwnLoadOffEveryLine) {
+    ModelBuilder storeys = ThreeBayThreeStoreyFrame(), gable = GableWithEveryLoadCode();
+    FigureSwitchBoxes loads, mLoads, merged;
+    loads.loads = mLoads.loads = merged.loads = merged.loadsMerged = true;
+    mLoads.forceM = true;
+    struct Row {
+        const char* what;
+        FrameModel* model;
+        FigureSwitchBoxes boxes;
+        int width, height;
+    } rows[] = {
+        {"three storeys, case 1 M with loads", &storeys.model(), mLoads, 800, 600},
+        {"three storeys, case 1 M with loads, large", &storeys.model(), mLoads, 1200, 900},
+        {"three storeys, case 1 loads", &storeys.model(), loads, 800, 600},
+        {"gable, every code", &gable.model(), loads, 1200, 900},
+        {"gable, every code merged", &gable.model(), merged, 1200, 900},
+        {"gable, every code with M", &gable.model(), mLoads, 1200, 900},
+    };
+    for (const Row& row : rows) {
+        FrameModel& fm = *row.model;
+        const FrameResults& r = Solve(fm);
+        const std::vector<Rec> recs = PaintRecs(fm, r, 1, 0, row.boxes, row.width, row.height);
+        const LoadCase& lc = fm.loadCases[1];
+        const std::vector<Glyph> glyphs = ConcentratedGlyphs(fm, lc);
+        std::set<std::string> loadValues, distributedValues;
+        for (int k = 1; k <= lc.count; ++k) {
+            const LoadRecord& l = lc.loads[k];
+            loadValues.insert(Value3(l.qI));
+            if (l.code == kLoadNodal || (l.code >= kLoadDistAxial && l.code <= kLoadDistY))
+                loadValues.insert(Value3(l.qJ));
+            if (l.code == kLoadNodal) loadValues.insert(Value3(l.distI));
+            if (l.code >= kLoadDistAxial && l.code <= kLoadDistY)
+                distributedValues.insert({Value3(l.qI), Value3(l.qJ)});
+        }
+        std::vector<TextBox> boxes;
+        for (const TextBox& b : TextBoxes(recs))
+            if (b.x >= 44 && b.y >= 40 && b.y <= row.height - 20) boxes.push_back(b);
+        std::vector<Seg> lines = ArcPieces(recs);
+        for (const Seg& s : Segments(recs))
+            if (std::min(s.x1, s.x2) >= 44 && std::max(s.y1, s.y2) <= row.height - 20)
+                lines.push_back(s);
+        std::vector<Seg> members;
+        for (int k = 1; k <= fm.memberCount; ++k) {
+            double xi, yi, xj, yj;
+            GetMemberEnds(fm, xi, yi, xj, yj, k);
+            members.push_back(
+                {WorldToDevX(xi), WorldToDevY(yi), WorldToDevX(xj), WorldToDevY(yj), 0});
+        }
+        int faults = 0;
+        auto fault = [&](const std::string& message) {
+            if (++faults <= 8) ADD_FAILURE() << row.what << ": " << message;
+        };
+        std::map<std::string, int> drawn;
+        for (const TextBox& b : boxes) {
+            double ax[4], ay[4];
+            b.Corners(ax, ay, b.pitch);
+            const std::string where =
+                " at " + std::to_string(int(b.x)) + ", " + std::to_string(int(b.y));
+            // No line through a load's value, no load's glyph through any
+            // text.
+            auto meets = [&](const Seg& s) {
+                const double sx[4] = {s.x1, s.x2, s.x2, s.x1}, sy[4] = {s.y1, s.y2, s.y2, s.y1};
+                return QuadsMeet(ax, ay, sx, sy);
+            };
+            for (const Seg& s : loadValues.count(b.text) ? lines : std::vector<Seg>{})
+                if (meets(s))
+                    fault("a line from " + std::to_string(int(s.x1)) + ", " +
+                          std::to_string(int(s.y1)) + " to " + std::to_string(int(s.x2)) + ", " +
+                          std::to_string(int(s.y2)) + " runs through '" + U(b.text) + "'" + where);
+            for (const Glyph& g : glyphs)
+                for (const Seg& s : g.mark)
+                    if (meets(s)) {
+                        fault("the glyph of " + g.value + " runs through '" + U(b.text) + "'" +
+                              where);
+                        break;
+                    }
+            ++drawn[b.text];
+            // Which of the concentrated loads of this value it can be (a
+            // distributed load's value of the same text may stand anywhere
+            // along its row).
+            bool any = false, beside = false;
+            if (distributedValues.count(b.text)) continue;
+            std::string nearest;
+            for (std::size_t k = 0; k < glyphs.size(); ++k) {
+                if (glyphs[k].value != b.text) continue;
+                any = true;
+                const double own = BoxToMark(b, glyphs[k].mark);
+                double other = 1e300;
+                std::string what;
+                for (std::size_t j = 0; j < glyphs.size(); ++j)
+                    if (j != k && BoxToMark(b, glyphs[j].mark) < other)
+                        other = BoxToMark(b, glyphs[j].mark),
+                        what = "the glyph of " + glyphs[j].value;
+                // A member running along the text (within 30 degrees) as
+                // near as half a text height more than its own glyph: the
+                // value reads as a load on that member.
+                for (int i = 1; i <= fm.memberCount; ++i) {
+                    const auto& mine = glyphs[k].members;
+                    if (std::find(mine.begin(), mine.end(), i) != mine.end()) continue;
+                    const Seg& s = members[static_cast<std::size_t>(i - 1)];
+                    const double dx = s.x2 - s.x1, dy = s.y2 - s.y1;
+                    const bool along = std::fabs(dx * std::sin(b.angle) + dy * std::cos(b.angle)) <
+                                       0.5 * std::hypot(dx, dy);
+                    const double d = BoxToMark(b, {s}) - (along ? b.height / 2 : 0);
+                    if (d < other) other = d, what = "member " + std::to_string(i);
+                }
+                // A force's value on the far side of a member from its
+                // arrow reads as a load on that member.
+                bool across = false;
+                const Seg& g = glyphs[k].mark.front();
+                if (glyphs[k].code != kLoadConcMoment && glyphs[k].code != kLoadConcAxial) {
+                    const double cx = (ax[0] + ax[2]) / 2, cy = (ay[0] + ay[2]) / 2;
+                    for (const Seg& s : members)
+                        across = across || Cross(cx, cy, (g.x1 + g.x2) / 2, (g.y1 + g.y2) / 2, s.x1,
+                                                 s.y1, s.x2, s.y2);
+                }
+                if (own < other + 1 && !across) beside = true;
+                nearest = std::to_string(int(own)) + " px from its glyph, " +
+                          std::to_string(int(other)) + " px from " + what +
+                          (across ? ", across a member" : "");
+            }
+            if (any && !beside) fault("'" + b.text + "'" + where + " stands " + nearest);
+        }
+        // With room, each concentrated load's value is there.
+        if (row.width >= 1200) {
+            std::map<std::string, int> owed;
+            for (const Glyph& g : glyphs) ++owed[g.value];
+            // A distributed load over a run is drawn on each member of it.
+            for (int k = 1; k <= lc.count; ++k) {
+                const LoadRecord& l = lc.loads[k];
+                if (l.code < kLoadDistAxial || l.code > kLoadDistY) continue;
+                const int parts = l.memberTo > 0 ? std::abs(l.memberTo - l.memberFrom) + 1 : 1;
+                owed[Value3(l.qI)] += parts;
+                if (l.qJ != l.qI) owed[Value3(l.qJ)] += parts;
+            }
+            for (const auto& [text, n] : owed)
+                if (drawn[text] < n)
+                    fault(text + " drawn " + std::to_string(drawn[text]) + " times of " +
+                          std::to_string(n));
         }
     }
 }
