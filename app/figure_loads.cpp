@@ -65,6 +65,7 @@ struct LoadPen {
     // load): a value about as near another member's line as its own glyph
     // reads as a load on that member.
     const std::vector<Box>* memberLines = nullptr;
+    const struct MarksOnPaper* memberGrid = nullptr;  // the same lines by cells
     std::vector<int> ownMembers;
 };
 
@@ -364,12 +365,12 @@ bool NearOtherMember(const LoadPen& p, const LabelBox& box, const PaperBounds& b
     if (!p.memberLines) return false;
     const std::vector<Box>& lines = *p.memberLines;
     const double tx = box.x[1] - box.x[0], ty = box.y[1] - box.y[0];
-    for (std::size_t k = 1; k < lines.size(); ++k) {
+    auto near = [&](std::size_t k) {
         const Box& g = lines[k];
-        if (FartherThan(bounds, g, gap + p.th)) continue;
+        if (FartherThan(bounds, g, gap + p.th)) return false;
         if (std::find(p.ownMembers.begin(), p.ownMembers.end(), static_cast<int>(k)) !=
             p.ownMembers.end())
-            continue;
+            return false;
         const double gx = g.x1 - g.x0, gy = g.y1 - g.y0;
         const double lengths = std::hypot(tx, ty) * std::hypot(gx, gy);
         const bool along = lengths > 0 && std::fabs(tx * gy - ty * gx) < 0.5 * lengths;
@@ -378,7 +379,14 @@ bool NearOtherMember(const LoadPen& p, const LabelBox& box, const PaperBounds& b
             if (SegmentGap(box.x[e], box.y[e], box.x[(e + 1) % 4], box.y[(e + 1) % 4], g.x0, g.y0,
                            g.x1, g.y1) <= within)
                 return true;
-    }
+        return false;
+    };
+    if (quickGlyphSearch && p.memberGrid && p.memberGrid->Current())
+        return p.memberGrid->AnyWithin(
+            bounds.x0, bounds.y0, bounds.x1, bounds.y1, gap + p.th + 1.0 + 1e-9 * bounds.size,
+            [&](int k) { return near(static_cast<std::size_t>(k) + 1); });
+    for (std::size_t k = 1; k < lines.size(); ++k)
+        if (near(k)) return true;
     return false;
 }
 
@@ -1025,6 +1033,7 @@ void LoadCaseFigure(FrameModel& model, int loadCaseIndex, int filter, double sca
     std::vector<Mark> marks;
     MarksOnPaper paperMarks;
     std::vector<Box> memberLines;
+    MarksOnPaper memberGrid;
     // The concentrated loads first: their values have one place beside
     // their arrow or arc, where a distributed load's value may stand
     // anywhere along its row (a floor's -30.000 took the place above its
@@ -1066,12 +1075,16 @@ void LoadCaseFigure(FrameModel& model, int loadCaseIndex, int filter, double sca
         paperMarks.Build(marks);
         p.paperMarks = &paperMarks;
         memberLines.assign(1, Box{});
+        std::vector<Mark> members;
         for (int i = 1; i <= CheckedCount(model.memberCount, kMaxMembers); ++i) {
             double xi, yi, xj, yj;
             GetMemberEnds(model, xi, yi, xj, yj, i);
             memberLines.push_back({WorldToMmX(xi), WorldToMmY(yi), WorldToMmX(xj), WorldToMmY(yj)});
+            members.push_back({{xi, yi, xj, yj}});
         }
         p.memberLines = &memberLines;
+        memberGrid.Build(members);
+        p.memberGrid = &memberGrid;
     }
     if (obstaclesOnly) return;
     // The chosen load drawn again over its case: its values stand already,
