@@ -822,6 +822,25 @@ ModelBuilder GableWithEveryLoadCode() {
     return b;
 }
 
+// Members of 0.05 and 0.1 m at the ends of a 20 m beam on two 5 m columns
+// (x negative), and a 0.2 m post under its middle; -20 kN/m over the beam's
+// run and forces of -50 and -30 kN on the short members beside nodes 2
+// and 5.
+ModelBuilder ShortMembersBesideLongOnes() {
+    ModelBuilder b;
+    b.Node(1, -20, -5).Node(2, -20, 0).Node(3, -19.9, 0).Node(4, -0.05, 0).Node(5, 0, 0);
+    b.Node(6, 0, -5).Node(7, -10, 0).Node(8, -10, -0.2);
+    b.Material(1, 2.5e7).Section(1, 0.36, 0.0108).Section(2, 0.24, 0.0072);
+    b.Member(1, 1, 2).Member(2, 2, 3, 0, 0, 2).Member(3, 3, 7, 0, 0, 2).Member(4, 7, 4, 0, 0, 2);
+    b.Member(5, 4, 5, 0, 0, 2).Member(6, 6, 5).Member(7, 8, 7);
+    b.Support(1, 1, kSupportFixed).Support(1, 6, kSupportFixed).Support(1, 8, kSupportPin);
+    b.Load(1, kLoadDistY, 2, -20, -20, 0, 0, 5);
+    b.Load(1, kLoadConcY, 5, -30, 0, 0.02).Load(1, kLoadConcY, 2, -50, 0, 0.05);
+    b.model().loadCases[1].maxLoad = 50;
+    PrepareMemberLoads(b.model());
+    return b;
+}
+
 // The concentrated loads of a case one by one (a nodal load's force along
 // x, force along y and moment each as its own), with the member or node
 // they stand on and their glyph on the screen.
@@ -885,10 +904,11 @@ bool Cross(double px, double py, double qx, double qy, double rx, double ry, dou
 // concentrated load's value is drawn. Before, the three-storey frame's
 // first-floor -80.000 stood under the second floor's beam, 2.5 m from its
 // arrow, the second floor's was struck by its own shaft and a column's
-// "下端" by the first floor's arrow; with the gable's loads merged the
-// code-21 arrow lost its -10.000.
+// "下端" by the first floor's arrow, and force arrows covered member and
+// node numbers.
 TEST(FigureValues, LoadValueStandsBesideItsOwnLoadOffEveryLine) {
-    ModelBuilder storeys = ThreeBayThreeStoreyFrame(), gable = GableWithEveryLoadCode();
+    ModelBuilder storeys = ThreeBayThreeStoreyFrame(), gable = GableWithEveryLoadCode(),
+                 shorts = ShortMembersBesideLongOnes();
     FigureSwitchBoxes loads, mLoads, merged;
     loads.loads = mLoads.loads = merged.loads = merged.loadsMerged = true;
     mLoads.forceM = true;
@@ -904,6 +924,10 @@ TEST(FigureValues, LoadValueStandsBesideItsOwnLoadOffEveryLine) {
         {"gable, every code", &gable.model(), loads, 1200, 900},
         {"gable, every code merged", &gable.model(), merged, 1200, 900},
         {"gable, every code with M", &gable.model(), mLoads, 1200, 900},
+        {"gable, every code merged, small", &gable.model(), merged, 800, 600},
+        {"gable, every code, small", &gable.model(), loads, 640, 480},
+        {"short members beside long ones, loads", &shorts.model(), loads, 800, 600},
+        {"short members beside long ones, M with loads", &shorts.model(), mLoads, 800, 600},
     };
     for (const Row& row : rows) {
         FrameModel& fm = *row.model;
@@ -1010,15 +1034,33 @@ TEST(FigureValues, LoadValueStandsBesideItsOwnLoadOffEveryLine) {
             }
             if (any && !beside) fault("'" + b.text + "'" + where + " stands " + nearest);
         }
-        // With room, each concentrated load's value is there.
-        if (row.width >= 1200) {
+        // With room, each load's value is there; without, the figure says
+        // how many it left out.
+        const std::vector<TextBox> all = TextBoxes(recs);
+        const bool said = std::any_of(all.begin(), all.end(), [](const TextBox& b) {
+            return b.text.rfind("重なる数値"_sj, 0) == 0;
+        });
+        if (row.width >= 1200 || !said) {
             std::map<std::string, int> owed;
             for (const Glyph& g : glyphs) ++owed[g.value];
-            // A distributed load over a run is drawn on each member of it.
+            // A distributed load over a run that bends is drawn on each
+            // member of it, over a straight one as one load.
             for (int k = 1; k <= lc.count; ++k) {
                 const LoadRecord& l = lc.loads[k];
                 if (l.code < kLoadDistAxial || l.code > kLoadDistY) continue;
-                const int parts = l.memberTo > 0 ? std::abs(l.memberTo - l.memberFrom) + 1 : 1;
+                int parts = 1;
+                if (l.memberTo > 0) {
+                    const int lo = std::min(l.memberFrom, l.memberTo),
+                              hi = std::max(l.memberFrom, l.memberTo);
+                    bool straight = true;
+                    for (int i = lo + 1; i <= hi; ++i) {
+                        const Seg& a = members[static_cast<std::size_t>(i - 2)];
+                        const Seg& b = members[static_cast<std::size_t>(i - 1)];
+                        straight = straight && std::fabs((a.x2 - a.x1) * (b.y2 - b.y1) -
+                                                         (a.y2 - a.y1) * (b.x2 - b.x1)) < 1e-6;
+                    }
+                    parts = straight ? 1 : hi - lo + 1;
+                }
                 owed[Value3(l.qI)] += parts;
                 if (l.qJ != l.qI) owed[Value3(l.qJ)] += parts;
             }
