@@ -400,7 +400,10 @@ struct OwnGlyph {
 };
 
 // True when the label at (x, y) stands nearer its own glyph than any other
-// load's: a value nearer another arrow reads as that load's.
+// load's, by half a character more: a value nearer another arrow reads as
+// that load's, and one on its own arrow's line but against the next arrow
+// (the report's row of forces, each value's last digit on the next shaft)
+// reads as neither.
 bool NearestOwn(const LoadPen& p, OwnGlyph& own, TextAnchor anchor, double x, double y,
                 const std::string& t) {
     const Mark& mine = own.mine;
@@ -410,7 +413,7 @@ bool NearestOwn(const LoadPen& p, OwnGlyph& own, TextAnchor anchor, double x, do
         const double gap = std::min(GapToMark(box, mine), GapToMark(box, own.line));
         if (NearOtherMember(p, box, BoundsOfLabel(box), gap)) return false;
         for (const Mark& other : *p.marks)
-            if (!SameMark(other, mine) && GapToMark(box, other) <= gap) return false;
+            if (!SameMark(other, mine) && GapToMark(box, other) <= gap + p.tw / 2) return false;
         return true;
     }
     if (!own.onPaper) {
@@ -424,12 +427,13 @@ bool NearestOwn(const LoadPen& p, OwnGlyph& own, TextAnchor anchor, double x, do
     if (NearOtherMember(p, box, bounds, gap)) return false;
     // A glyph in a cell the box's bounds do not reach, widened by the gap
     // and more than the rounding, stands farther than the gap.
-    const double reach = gap + 1.0 + 1e-9 * bounds.size;
+    const double clear = gap + p.tw / 2;
+    const double reach = clear + 1.0 + 1e-9 * bounds.size;
     return !paper->AnyWithin(bounds.x0, bounds.y0, bounds.x1, bounds.y1, reach, [&](int k) {
         const MarksOnPaper::Glyph& g = paper->glyphs[static_cast<std::size_t>(k)];
-        if (FartherThan(bounds, g.x0, g.y0, g.x1, g.y1, g.size, gap)) return false;
+        if (FartherThan(bounds, g.x0, g.y0, g.x1, g.y1, g.size, clear)) return false;
         return !SameMark((*p.marks)[static_cast<std::size_t>(k)], mine) &&
-               ComesWithin(box, bounds, g.paper, gap);
+               ComesWithin(box, bounds, g.paper, clear);
     });
 }
 
@@ -500,13 +504,24 @@ void BlueArrow(const LoadPen& p, Pt at, double angle) {
     // number or value (a member number, a column's end text) stands under
     // it.
     if (p.collect) {
-        const Pt tail = Along(at, angle, 7 * p.u), base = Along(at, angle, 2 * p.u);
-        const Pt left = Along(base, angle + kPi / 2, 0.7 * p.u),
-                 right = Along(base, angle - kPi / 2, 0.7 * p.u);
+        // Its outline as the device draws it: a shaft a pen width either
+        // side of its line, a head two pen widths either side and six long
+        // (the pen of width 2 is doubled on the preview's pages).
+        const double w =
+            std::fabs(DevLenToWorldX(CurrentGraphics.deviceKind == kDevicePreview ? 4 : 2));
+        const double length = 7 * p.u, head = std::min(6 * w, length);
+        const Pt tail = Along(at, angle, length), base = Along(at, angle, head);
+        const double across = angle + kPi / 2;
+        const Pt l0 = Along(tail, across, w), r0 = Along(tail, across, -w);
+        const Pt l1 = Along(base, across, w), r1 = Along(base, across, -w);
+        const Pt l2 = Along(base, across, 2 * w), r2 = Along(base, across, -2 * w);
         AddFigureObstacle(at.x, at.y, tail.x, tail.y);
-        AddFigureObstacle(at.x, at.y, left.x, left.y);
-        AddFigureObstacle(at.x, at.y, right.x, right.y);
-        AddFigureObstacle(left.x, left.y, right.x, right.y);
+        AddFigureObstacle(l0.x, l0.y, l1.x, l1.y);
+        AddFigureObstacle(r0.x, r0.y, r1.x, r1.y);
+        AddFigureObstacle(l0.x, l0.y, r0.x, r0.y);
+        AddFigureObstacle(at.x, at.y, l2.x, l2.y);
+        AddFigureObstacle(at.x, at.y, r2.x, r2.y);
+        AddFigureObstacle(l2.x, l2.y, r2.x, r2.y);
     }
     G_SetLineColor(kBlue);
     G_SetFillColor(kBlue);

@@ -770,8 +770,9 @@ TEST(FigureValues, ConcentratedLoadValueStandsNearestItsOwnMark) {
                     }
                 }
                 if (own < 0) continue;  // not a concentrated load's value
-                // A pixel for the glyphs' ink against their cells.
-                EXPECT_LT(own, nearestOther + 1)
+                // Half a character clear of the others, less a pixel for
+                // the glyphs' ink against their cells.
+                EXPECT_LT(own + box.pitch / 2, nearestOther + 1)
                     << what << ": " << box.text << " stands " << own << " px from its own mark, "
                     << nearestOther << " px from the mark of " << other;
             }
