@@ -448,7 +448,12 @@ void DrawMemberNumber(const FrameModel& model, int index) {
     const bool clipped = FigureLabelViewSpan(x, y, ux, uy, 2 * textMm, tLo, tHi);
     const double tFar = std::max(std::fabs(tLo), std::fabs(tHi));
     std::vector<std::pair<double, double>> shifts{{0, 0}};
-    for (double t = d / 4; t <= reach; t += d / 4) {
+    double t = d / 4;
+    // Where the view lies far along the member, the places before it are
+    // passed in jumps, each place's distance the same bits as step by step.
+    const double tNear = !clipped ? 0.0 : tLo > 0 ? tLo : tHi < 0 ? -tHi : 0.0;
+    if (tNear > 0) t = RunningSumBelow(t, d / 4, std::min(tNear, reach));
+    for (; t <= reach; t += d / 4) {
         if (clipped && t > tFar) break;
         for (double sgn : {1.0, -1.0})
             if (!clipped || (sgn * t >= tLo && sgn * t <= tHi))
