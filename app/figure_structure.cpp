@@ -440,9 +440,25 @@ void DrawMemberNumber(const FrameModel& model, int index) {
     const double len = Distance(xi, yi, xj, yj);
     const double reach = 0.4 * len, ux = len > 0 ? (xj - xi) / len : 0,
                  uy = len > 0 ? (yj - yi) / len : 0;
+    // Places along the member whose number would lie wholly out of the
+    // view are never free and are not listed: a member running far beyond
+    // the view (a node typed 12 345 km away) had ten million of them.
+    const double textMm = static_cast<double>(text.size()) * CurrentFont.width + CurrentFont.height;
+    double tLo = 0, tHi = 0;
+    const bool clipped = FigureLabelViewSpan(x, y, ux, uy, 2 * textMm, tLo, tHi);
+    const double tFar = std::max(std::fabs(tLo), std::fabs(tHi));
     std::vector<std::pair<double, double>> shifts{{0, 0}};
-    for (double t = d / 4; t <= reach; t += d / 4)
-        for (double sgn : {1.0, -1.0}) shifts.push_back({sgn * t * ux, sgn * t * uy});
+    double t = d / 4;
+    // Where the view lies far along the member, the places before it are
+    // passed in jumps, each place's distance the same bits as step by step.
+    const double tNear = !clipped ? 0.0 : tLo > 0 ? tLo : tHi < 0 ? -tHi : 0.0;
+    if (tNear > 0) t = RunningSumBelow(t, d / 4, std::min(tNear, reach));
+    for (; t <= reach; t += d / 4) {
+        if (clipped && t > tFar) break;
+        for (double sgn : {1.0, -1.0})
+            if (!clipped || (sgn * t >= tLo && sgn * t <= tHi))
+                shifts.push_back({sgn * t * ux, sgn * t * uy});
+    }
     for (const auto& s : NearbyShifts(d / 2, d / 2, 8)) shifts.push_back(s);
     G_FigureLabelGroup({{anchor, x, y, text}}, shifts, LabelRank::Mark);
 }

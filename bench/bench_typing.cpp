@@ -10,7 +10,8 @@
 // notch or a drag waits for); last the core count and load. Figures only;
 // nothing is asserted.
 //
-//   bench_typing [work folder [keys]]   (default /tmp/vextor_bench_typing, 8)
+//   bench_typing [work folder [keys [frame|viaduct]]]
+//                               (default /tmp/vextor_bench_typing, 8, both)
 #include <QApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -156,12 +157,15 @@ int main(int argc, char** argv) {
     AllocateRcCheckData();
     LoadRebarTable();
 
+    const std::string only = argc > 3 ? argv[3] : "";
     std::unique_ptr<FrameModel> model = NewFrameModelRecord();
     bench::BuildLargeFrame(*model);
-    if (Measure("frame", folder + "/typing_frame.$O1", *model, keys) != 0) return 1;
+    if (only != "viaduct" && Measure("frame", folder + "/typing_frame.$O1", *model, keys) != 0)
+        return 1;
     // The largest frame of the engine benchmark, the 40-span viaduct.
     bench::BuildViaduct(*model, 40, 65);
-    if (Measure("viaduct", folder + "/typing_viaduct.$O1", *model, keys) != 0) return 1;
+    if (only != "frame" && Measure("viaduct", folder + "/typing_viaduct.$O1", *model, keys) != 0)
+        return 1;
     std::printf("%u cores, load average %.2f\n", std::thread::hardware_concurrency(),
                 LoadAverage());
     return 0;

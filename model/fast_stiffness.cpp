@@ -111,7 +111,7 @@ std::shared_ptr<const FastCaseSolver::Stiffness> FastCaseSolver::BuildStiffness(
 }
 
 std::shared_ptr<const FastCaseSolver::Factor> FastCaseSolver::BuildFactor(
-    const Stiffness& st, const std::vector<int>& map, int kept) {
+    const Stiffness& st, const std::vector<int>& map, int kept, bool scaled) {
     const ProfileMatrix& k = st.k;
     const int n = static_cast<int>(map.size());
     // Compact numbering of the kept degrees of freedom, in their order;
@@ -140,6 +140,23 @@ std::shared_ptr<const FastCaseSolver::Factor> FastCaseSolver::BuildFactor(
         }
     }
     auto f = std::make_shared<Factor>();
+    if (scaled) {
+        // Row r and column r times a power of two near 2^10 / sqrt(|K(r, r)|),
+        // the same factors and products as the dense way's scaled system.
+        f->scale.assign(static_cast<std::size_t>(kept), 1.0);
+        for (int r = 0; r < kept; ++r) {
+            const double d = std::fabs(a.At(r, r));
+            if (d > 0) f->scale[r] = std::ldexp(1.0, (kSoftScaleExponent - std::ilogb(d)) / 2);
+        }
+        for (int r = 0; r < kept; ++r) {
+            double* row = a.RowBase(r);
+            for (int c = a.Lo(r); c <= a.Hi(r); ++c) {
+                row[c] *= f->scale[r] * f->scale[c];
+                if (row[c] == 0.0 && std::signbit(row[c])) f->usable = false;
+            }
+        }
+        if (!f->usable) return f;
+    }
     f->solver.Factorise(std::move(a));
     return f;
 }
@@ -264,7 +281,7 @@ void FastCaseSolver::TrimStiffness(int keep) {
 std::shared_ptr<const FastCaseSolver::Factor> FastCaseSolver::GetFactor(const Stiffness& st,
                                                                         int stiffnessId,
                                                                         const std::vector<int>& map,
-                                                                        int kept) {
+                                                                        int kept, bool scaled) {
     std::promise<std::shared_ptr<const Factor>> promise;
     std::unique_ptr<FactorEntry> added;
     bool build = false;
@@ -274,11 +291,14 @@ std::shared_ptr<const FastCaseSolver::Factor> FastCaseSolver::GetFactor(const St
         std::lock_guard<std::mutex> lock(mutex_);
         ready = FindOrAdd(
             factors_,
-            [&](const FactorEntry& f) { return f.stiffness == stiffnessId && f.map == map; },
+            [&](const FactorEntry& f) {
+                return f.stiffness == stiffnessId && f.scaled == scaled && f.map == map;
+            },
             ++clock_, nextId_, id, build, promise, added);
         if (added) {
             added->stiffness = stiffnessId;
             added->map = map;
+            added->scaled = scaled;
             factors_.push_back(std::move(added));
         }
     }
@@ -287,7 +307,7 @@ std::shared_ptr<const FastCaseSolver::Factor> FastCaseSolver::GetFactor(const St
         return ready.get();
     }
     std::shared_ptr<const Factor> f =
-        BuildAndPublish(promise, [&] { return BuildFactor(st, map, kept); });
+        BuildAndPublish(promise, [&] { return BuildFactor(st, map, kept, scaled); });
     std::lock_guard<std::mutex> lock(mutex_);
     if (!f) {
         EraseId(factors_, id);
@@ -358,36 +378,70 @@ FastCaseSolver::Outcome FastCaseSolver::SolveCaseProfile(const FrameModel& model
     work.keptCount = kept;
     if (kept == 0) return Outcome::kSolved;
     if (SlidesFreely(model, caseIndex, work.map.data(), n)) return Outcome::kSingular;
-    // A very soft system is the dense solver's, scaled, even where the
-    // profile's own pivots would pass: the two ways must give one answer.
-    for (int i = 0; i < n; ++i) {
+    // A very soft system is solved scaled at once, as the dense way solves
+    // it, even where the unscaled pivots would pass: the two ways must give
+    // one answer.
+    bool soft = false;
+    for (int i = 0; i < n && !soft; ++i) {
         const double d = std::fabs(st.k.Get(i, i));
-        if (work.map[i] >= 0 && d > 0 && d < kSoftDiagonal) return Outcome::kNeedsDense;
+        soft = work.map[i] >= 0 && d > 0 && d < kSoftDiagonal;
     }
-    const std::shared_ptr<const Factor> f = GetFactor(st, stiffnessId, work.map, kept);
-    if (f == nullptr) return Outcome::kNeedsDense;
-    // 3. The kept loads in order; 4. the stored factorisation's replay.
-    std::vector<double> b(static_cast<std::size_t>(kept));
-    int r = 0;
-    for (int i = 0; i < n; ++i)
-        if (work.map[i] >= 0) b[static_cast<std::size_t>(r++)] = work.p[i];
-    const ProfileStatus status = f->solver.Solve(b.data(), work.x.data());
-    if (status == ProfileStatus::kNonFinite) return Outcome::kNeedsDense;
-    if (status == ProfileStatus::kSingular) {
-        std::fill(work.x.begin(), work.x.end(), 0.0);
-        return Outcome::kSingular;
-    }
-    // A solution that misses equilibrium by more than round-off is the
-    // dense solver's to try again, scaled, before the case is called
-    // singular.
-    const bool exact =
-        SolutionBalance(n, work.map.data(), work.x.data(), work.p.data(), [&](int i, auto add) {
+    auto balanceOf = [&](const double* x) {
+        return SolutionBalance(n, work.map.data(), x, work.p.data(), [&](int i, auto add) {
             const double* row = st.k.RowBase(i);
             for (int j = st.k.Lo(i); j <= st.k.Hi(i); ++j) add(j, row[j]);
-        }) == Balance::kExact;
-    if (!exact) {
+        });
+    };
+    // 3. The kept loads in order; 4. the stored factorisation's replay.
+    std::vector<double> b(static_cast<std::size_t>(kept));
+    Balance first = Balance::kUnbalanced;
+    if (!soft) {
+        const std::shared_ptr<const Factor> f = GetFactor(st, stiffnessId, work.map, kept, false);
+        if (f == nullptr) return Outcome::kNeedsDense;
+        int r = 0;
+        for (int i = 0; i < n; ++i)
+            if (work.map[i] >= 0) b[static_cast<std::size_t>(r++)] = work.p[i];
+        const ProfileStatus status = f->solver.Solve(b.data(), work.x.data());
+        if (status == ProfileStatus::kNonFinite) return Outcome::kNeedsDense;
+        if (status == ProfileStatus::kSingular) {
+            std::fill(work.x.begin(), work.x.end(), 0.0);
+            return Outcome::kSingular;
+        }
+        // A solution that misses equilibrium by more than round-off gets a
+        // second, scaled solution, taken as the dense way takes it: the
+        // first stays when it balances loosely and the second not at all.
+        // A system the elimination calls singular is not solved again.
+        first = balanceOf(work.x.data());
+        if (first == Balance::kExact) return Outcome::kSolved;
+    }
+    ++scaledSolutions_;
+    const std::shared_ptr<const Factor> g = GetFactor(st, stiffnessId, work.map, kept, true);
+    if (g == nullptr || !g->usable) {
         std::fill(work.x.begin(), work.x.end(), 0.0);
         return Outcome::kNeedsDense;
     }
+    int r = 0;
+    for (int i = 0; i < n; ++i)
+        if (work.map[i] >= 0) {
+            b[static_cast<std::size_t>(r)] = work.p[i] * g->scale[static_cast<std::size_t>(r)];
+            ++r;
+        }
+    std::vector<double> x(static_cast<std::size_t>(kept));
+    const ProfileStatus second = g->solver.Solve(b.data(), x.data());
+    if (second == ProfileStatus::kNonFinite) {
+        std::fill(work.x.begin(), work.x.end(), 0.0);
+        return Outcome::kNeedsDense;
+    }
+    Balance balance = Balance::kUnbalanced;
+    if (second == ProfileStatus::kOk) {
+        for (std::size_t i = 0; i < x.size(); ++i) x[i] *= g->scale[i];
+        balance = balanceOf(x.data());
+    }
+    if (balance == Balance::kUnbalanced && first == Balance::kLoose) return Outcome::kSolved;
+    if (balance == Balance::kUnbalanced) {
+        std::fill(work.x.begin(), work.x.end(), 0.0);
+        return Outcome::kSingular;
+    }
+    std::copy(x.begin(), x.end(), work.x.begin());
     return Outcome::kSolved;
 }

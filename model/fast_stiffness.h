@@ -30,9 +30,11 @@ class FastCaseSolver {
     // Same contract as AssembleStiffness followed by SolveLoadCase on work
     // (allocated, possibly without matrices, and cleared): fills work.p,
     // work.map, work.keptCount and work.x and returns the solver's flag.
-    // Where the profile solver meets a number that is not finite, a very
-    // soft system or a solution that misses equilibrium, the case is solved
-    // the dense way (the matrices are then allocated on demand;
+    // A very soft system, or one whose solution misses equilibrium by more
+    // than round-off, is solved scaled on the profile as the dense way
+    // does it. Where the profile solver meets a number that is not finite,
+    // the case is solved the dense way (the matrices are then allocated on
+    // demand;
     // if that fails, the memory message is shown and the case is left
     // without displacements).
     bool SolveCase(const FrameModel& model, int caseIndex, StiffnessWork& work);
@@ -50,6 +52,7 @@ class FastCaseSolver {
     int Factorisations() const { return factorisations_; }
     int Reuses() const { return reuses_; }
     int DenseFallbacks() const { return denseFallbacks_; }
+    int ScaledSolutions() const { return scaledSolutions_; }
 
   private:
     struct Stiffness {
@@ -58,6 +61,11 @@ class FastCaseSolver {
     };
     struct Factor {
         ProfileSolver solver;
+        // The scaled system's row and column factors (empty: unscaled).
+        std::vector<double> scale;
+        // False when scaling left a -0 in the matrix, which the profile
+        // elimination cannot tell from the dense one's +0: the dense way.
+        bool usable = true;
     };
     // A cache entry: ready once its builder has set the value (null when
     // the build failed; the entry is then gone from the cache).
@@ -74,16 +82,18 @@ class FastCaseSolver {
     struct FactorEntry : Entry<Factor> {
         int stiffness = 0;  // id of its stiffness entry
         std::vector<int> map;
+        bool scaled = false;
     };
 
     std::shared_ptr<const Stiffness> GetStiffness(const FrameModel& model, int caseIndex,
                                                   int dofCount, int& id);
     std::shared_ptr<const Factor> GetFactor(const Stiffness& st, int stiffnessId,
-                                            const std::vector<int>& map, int kept);
+                                            const std::vector<int>& map, int kept, bool scaled);
     static std::shared_ptr<const Stiffness> BuildStiffness(const FrameModel& model, int caseIndex,
                                                            int dofCount);
     static std::shared_ptr<const Factor> BuildFactor(const Stiffness& st,
-                                                     const std::vector<int>& map, int kept);
+                                                     const std::vector<int>& map, int kept,
+                                                     bool scaled);
     // Drops the least recently used ready entries beyond the limit; the
     // one with id `keep` stays. Called with mutex_ held.
     void TrimStiffness(int keep);
@@ -96,5 +106,5 @@ class FastCaseSolver {
     std::vector<std::unique_ptr<FactorEntry>> factors_;
     unsigned clock_ = 0;
     int nextId_ = 0;
-    std::atomic<int> factorisations_{0}, reuses_{0}, denseFallbacks_{0};
+    std::atomic<int> factorisations_{0}, reuses_{0}, denseFallbacks_{0}, scaledSolutions_{0};
 };

@@ -407,3 +407,25 @@ double Interpolate(double x1, double y1, double x2, double y2, double x) {
     if (std::fabs(x2 - x1) > 1e-6) return y1 + (y2 - y1) * (x - x1) / (x2 - x1);
     return (y1 + y2) / 2.0;
 }
+
+double RunningSumBelow(double start, double step, double target) {
+    double t = start;
+    if (!(step > 0) || !(t > 0) || !std::isfinite(step) || !std::isfinite(target)) return t;
+    while (t + step < target) {
+        const int e = std::ilogb(t);
+        const double u = std::ldexp(1.0, e - 52), top = std::ldexp(1.0, e + 1);
+        const double r = std::fmod(step, u);
+        const double delta = step - r + (r > 0.5 * u ? u : 0.0);
+        // Steps whose sums stay a whole ulp below the binade's top, and
+        // whose last one stays below target; one plain step otherwise.
+        double k = 0;
+        if (step >= u && r != 0.5 * u && delta > 0)
+            k = std::floor(std::min(top - u - step - t, target - step - t) / delta) - 1;
+        if (k >= 1) {
+            t += k * delta;
+        } else {
+            t += step;
+        }
+    }
+    return t;
+}

@@ -98,6 +98,13 @@ void SolveCubic(double& root1, double& root2, double& root3, double& imaginary1,
 
 // Rounding to k decimals by adding 0.49999 (not 0.5: Round0(2.5) is 2) and
 // truncating toward zero. Never returns -0.
+// The loop `for (t = start; ...; t += step)` run on to a value below
+// `target`, bit for bit as each rounded addition leaves it, but in jumps
+// where it can: inside one binade of t the rounded sum grows by a fixed
+// amount (unless step falls halfway between two of its doubles). Returns
+// start when it is not below target; start and step positive and finite.
+double RunningSumBelow(double start, double step, double target);
+
 double Round0(double x);
 double Round1(double x);
 double Round2(double x);

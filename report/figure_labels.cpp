@@ -978,6 +978,40 @@ void KeepFigureLabelsWithin(double devX0, double devY0, double devX1, double dev
     state.viewY1 = std::max(DevToMmY(devY0), DevToMmY(devY1));
 }
 
+bool FigureLabelViewSpan(double x, double y, double ux, double uy, double reachMm, double& tLo,
+                         double& tHi) {
+    const LabelState& state = Labels();
+    if (!state.active || !state.viewSet) return false;
+    // The world-to-paper map is affine: the point runs a + t b on the paper.
+    const double ax = WorldToMmX(x), ay = WorldToMmY(y);
+    const double bx = WorldToMmX(x + ux) - ax, by = WorldToMmY(y + uy) - ay;
+    tLo = -std::numeric_limits<double>::infinity();
+    tHi = std::numeric_limits<double>::infinity();
+    auto clip = [&](double a, double b, double lo, double hi) {
+        if (!std::isfinite(a) || !std::isfinite(b)) return;  // told nothing: every t
+        if (b == 0) {
+            if (a < lo || a > hi) tLo = 1, tHi = 0;
+            return;
+        }
+        double t0 = (lo - a) / b, t1 = (hi - a) / b;
+        if (t0 > t1) std::swap(t0, t1);
+        tLo = std::max(tLo, t0);
+        tHi = std::min(tHi, t1);
+    };
+    const double m = reachMm + 1.0;
+    clip(ax, bx, state.viewX0 - m, state.viewX1 + m);
+    clip(ay, by, state.viewY0 - m, state.viewY1 + m);
+    if (!(tLo <= tHi)) {
+        tLo = 1, tHi = 0;
+        return true;
+    }
+    // Rounding of the paper coordinates: a millionth of the span's ends.
+    const double spare = 1e-6 * (1 + std::max(std::fabs(tLo), std::fabs(tHi)));
+    tLo -= spare;
+    tHi += spare;
+    return true;
+}
+
 int EndFigureLabels() {
     G_LineWatcher = nullptr;
     Labels().suppressed = false;

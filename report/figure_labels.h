@@ -31,6 +31,14 @@ bool FigureLabelsActive();
 // another number); one whose own place is not wholly inside is off the
 // view, not counted as left out. Unset, labels may stand anywhere.
 void KeepFigureLabelsWithin(double devX0, double devY0, double devX1, double devY1);
+// The t for which the world point (x + t ux, y + t uy) comes within
+// `reachMm` of the view on the paper, as [tLo, tHi] (empty when tLo > tHi),
+// with room to spare for rounding; false when no view is set (every t).
+// A label no larger than `reachMm` anchored at any other t lies wholly out
+// of the view, where no place is ever free: callers leave such places out
+// of their lists instead of offering millions of them.
+bool FigureLabelViewSpan(double x, double y, double ux, double uy, double reachMm, double& tLo,
+                         double& tHi);
 // Inside a figure: a part of the device (pixels) out of the view as well,
 // such as the band of a caption drawn over the figure.
 void KeepFigureLabelsOff(double devX0, double devY0, double devX1, double devY1);

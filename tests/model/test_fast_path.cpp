@@ -302,6 +302,50 @@ TEST(FastPath, SoftFramesGiveTheReferenceBits) {
         }
 }
 
+// One node of random frames 12 345 km away (eight digits typed into its
+// x): its members are so soft that the system is solved scaled at once,
+// and with a spring of 1 on the node the first solution misses equilibrium
+// by more than round-off and is solved again scaled. Either way on the
+// profile, to the dense way's bits.
+TEST(FastPath, AFarNodeIsSolvedScaledOnTheProfile) {
+    for (const bool spring : {false, true}) {
+        int scaled = 0;
+        for (unsigned seed = 1; seed <= 40; ++seed) {
+            const std::string tag =
+                (spring ? "far_node_spring_" : "far_node_") + std::to_string(seed);
+            std::unique_ptr<FrameModel> m = RandomFrame(seed).Copy();
+            m->nodes[2].x = 12345678.0f;
+            for (int s = 1; spring && s <= m->supportCaseCount; ++s) {
+                SuptCase& sc = m->supportCases[s];
+                sc.entries[++sc.count] =
+                    SuptEntry{m->nodes[2].no, 1.0f, 1.0f, 1.0f, {}, kSupportSpring};
+            }
+            PrepareMemberLoads(*m);
+            ExpectSameAnalysis(*m, tag);
+            FastCaseSolver solver;
+            for (int c = 1; c <= m->loadCaseCount; ++c) {
+                StiffnessWork dense, work;
+                ASSERT_TRUE(dense.Allocate(m->nodeCount, m->memberCount));
+                ASSERT_TRUE(work.Allocate(m->nodeCount, m->memberCount, false));
+                dense.Clear();
+                work.Clear();
+                CalcMemberEndLoads(*m, c, dense.endLoads.data());
+                CalcMemberEndLoads(*m, c, work.endLoads.data());
+                AssembleStiffness(*m, c, dense);
+                const bool denseOk = SolveLoadCase(*m, c, dense);
+                EXPECT_EQ(solver.SolveCase(*m, c, work), denseOk) << tag << " case " << c;
+                EXPECT_EQ(work.map, dense.map) << tag;
+                EXPECT_EQ(
+                    std::memcmp(work.x.data(), dense.x.data(), sizeof(double) * work.x.size()), 0)
+                    << tag << " case " << c;
+            }
+            scaled += solver.ScaledSolutions();
+            EXPECT_EQ(solver.DenseFallbacks(), 0) << tag;
+        }
+        EXPECT_GT(scaled, 0) << spring << ": no case was solved scaled, the series tests nothing";
+    }
+}
+
 TEST(FastPath, AUsedRecordIsClearedWhereItWasUsed) {
     // A large frame leaves values all over the record; the small one after
     // it must find the record as a whole clear would leave it.

@@ -369,4 +369,25 @@ TEST(DumpMatrix, ListsRowsWithRightHandSide) {
               "      0       -2.0000e+00,|      0      |\n");
 }
 
+TEST(RunningSum, JumpsLandOnTheBitsOfStepByStep) {
+    // Steps of every size against targets up to millions of steps away,
+    // starting below and across binade tops; the jumps must stop on a value
+    // the step-by-step loop passes, the last one below the target.
+    std::mt19937 rng(11);
+    std::uniform_real_distribution<double> unit(0, 1);
+    for (int k = 0; k < 60; ++k) {
+        const double step = std::ldexp(1.0 + unit(rng), static_cast<int>(unit(rng) * 40) - 20) *
+                            (k % 7 == 0 ? 1.0 : 0.95);
+        const double start = k % 3 == 0 ? step : step * (1 + 1000 * unit(rng));
+        const double target = start + step * std::floor(unit(rng) * 3e6);
+        double slow = start;
+        while (slow + step < target) slow += step;
+        const double fast = RunningSumBelow(start, step, target);
+        EXPECT_EQ(fast, slow) << k << ": step " << step << " target " << target;
+    }
+    // Nothing to skip: the start comes back.
+    EXPECT_EQ(RunningSumBelow(5.0, 1.0, 5.5), 5.0);
+    EXPECT_EQ(RunningSumBelow(5.0, 1.0, 2.0), 5.0);
+}
+
 }  // namespace

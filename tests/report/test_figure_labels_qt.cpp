@@ -201,3 +201,59 @@ TEST(FigureLabels, LookingRoundLandsWhereTryingEveryPlaceLands) {
     // The figures are crowded enough that places were passed over.
     EXPECT_GT(LookRoundPassesOver(true) - before, 10000);
 }
+
+TEST(FigureLabels, TheViewSpanHoldsEveryPointNearTheView) {
+    // Places left out of a list for lying beyond the span must really be
+    // out of the view: every point of a line within the reach of the view
+    // on the paper has its t inside the span, and points far off do not.
+    std::srand(7);
+    auto uniform = [](double lo, double hi) {
+        return lo + (hi - lo) * static_cast<double>(std::rand()) / RAND_MAX;
+    };
+    int near = 0, far = 0;
+    for (int k = 0; k < 200; ++k) {
+        StartRecording(2);
+        // Worlds from metres to thousands of kilometres across.
+        const double w = std::pow(10.0, uniform(0, 7));
+        G_SetWindow(10, 10, 170, 120, -w * uniform(0, 1), -w * uniform(0, 1), w, 0.7 * w);
+        BeginFigureLabels();
+        const double vx0 = uniform(100, 800), vy0 = uniform(100, 600);
+        const double vx1 = vx0 + uniform(50, 900), vy1 = vy0 + uniform(50, 600);
+        KeepFigureLabelsWithin(vx0, vy0, vx1, vy1);
+        // Most lines through or near the view, some anywhere.
+        const bool anywhere = k % 4 == 0;
+        const double x = anywhere ? uniform(-3 * w, 3 * w)
+                                  : MmToWorldX(DevToMmX(uniform(vx0 - 100, vx1 + 100))),
+                     y = anywhere ? uniform(-3 * w, 3 * w)
+                                  : MmToWorldY(DevToMmY(uniform(vy0 - 100, vy1 + 100)));
+        const double a = k % 5 == 0 ? 0.0 : uniform(0, 6.3);
+        const double ux = std::cos(a), uy = k % 10 == 0 ? 0.0 : std::sin(a);
+        const double reach = uniform(1, 10);
+        double tLo = 0, tHi = 0;
+        ASSERT_TRUE(FigureLabelViewSpan(x, y, ux, uy, reach, tLo, tHi));
+        // The view on the paper, widened by the reach.
+        const double mx0 = std::min(DevToMmX(vx0), DevToMmX(vx1)) - reach,
+                     mx1 = std::max(DevToMmX(vx0), DevToMmX(vx1)) + reach,
+                     my0 = std::min(DevToMmY(vy0), DevToMmY(vy1)) - reach,
+                     my1 = std::max(DevToMmY(vy0), DevToMmY(vy1)) + reach;
+        for (int s = 0; s < 2000; ++s) {
+            // Most points spread over the world, some packed near the span's
+            // ends where a tight span would cut them off.
+            const double t = s % 4 == 0   ? uniform(-8 * w, 8 * w)
+                             : s % 4 == 1 ? tLo + uniform(-1e-3, 1e-3) * w
+                             : s % 4 == 2 ? tHi + uniform(-1e-3, 1e-3) * w
+                                          : uniform(-8 * w, 8 * w) * 1e-3;
+            const double px = WorldToMmX(x + t * ux), py = WorldToMmY(y + t * uy);
+            const bool inSpan = t >= tLo && t <= tHi;
+            if (px >= mx0 && px <= mx1 && py >= my0 && py <= my1) {
+                ++near;
+                EXPECT_TRUE(inSpan) << k << " t " << t << " span " << tLo << " " << tHi;
+            } else if (!inSpan) {
+                ++far;
+            }
+        }
+        EndFigureLabels();
+    }
+    EXPECT_GT(near, 1000);
+    EXPECT_GT(far, 100000);
+}
