@@ -23,6 +23,7 @@
 #include "model/frame_model.h"
 #include "model/frame_results.h"
 #include "model/load_case_loop.h"
+#include "platform/sjis_literal.h"
 
 // The program's new model (one beam with a load case, a combination and a
 // point of interest), to be changed by a test.
@@ -281,6 +282,48 @@ inline ModelBuilder LFrame(double turn = 0) {
     }
     b.Combination(1, 1.0, {{1, 1.2}});
     DivideMember(b, 1, 5.0, 2);
+    return b;
+}
+
+// Three 6 m bays and three storeys (4, 3.5, 3.5 m), fixed feet: columns
+// 1-12 storey by storey from the left, beams 13-21 floor by floor, rigid
+// zones (columns 0.35 m at their ends above the first storey, beams 0.3
+// m), the roof's left beam pinned at i and the second floor's right one at
+// j. Case 1: -30 kN/m on every beam and -80 kN at 3 m on the left beams;
+// case 2 pushes the left nodes of the floors by 60, 90 and 120 kN;
+// combinations 1 (case 1), 2 (1 + 2) and 3 (1 - 2). Every member cut in
+// ten, the left beams of floors 1 and 2 named "中央" at 3 m. Loads still to
+// be prepared.
+inline ModelBuilder ThreeBayThreeStoreyFrame() {
+    ModelBuilder b;
+    const double ys[] = {0, 4, 7.5, 11};
+    for (int j = 0; j < 4; ++j)
+        for (int i = 0; i < 4; ++i) b.Node(j * 4 + i + 1, 6.0 * i, ys[j]);
+    b.Material(1, 2.5e7).Section(1, 0.36, 0.0108).Section(2, 0.24, 0.0072);
+    FrameModel& m = b.model();
+    for (int j = 0; j < 3; ++j)
+        for (int i = 0; i < 4; ++i) {
+            b.Member(m.memberCount + 1, j * 4 + i + 1, j * 4 + i + 5);
+            m.members[m.memberCount].rigidI = j == 0 ? 0.0f : 0.35f;
+            m.members[m.memberCount].rigidJ = 0.35f;
+        }
+    for (int j = 1; j < 4; ++j)
+        for (int i = 0; i < 3; ++i) {
+            b.Member(m.memberCount + 1, j * 4 + i + 1, j * 4 + i + 2, j == 3 && i == 0 ? 1 : 0,
+                     j == 2 && i == 2 ? 1 : 0, 2);
+            m.members[m.memberCount].rigidI = m.members[m.memberCount].rigidJ = 0.3f;
+        }
+    m.rigidZoneSwitch = 1;
+    for (int i = 1; i <= 4; ++i) b.Support(1, i, kSupportFixed);
+    b.Load(1, kLoadDistY, 13, -30, -30, 0, 0, 21);
+    for (int beam : {13, 16, 19}) b.Load(1, kLoadConcY, beam, -80, 0, 3.0);
+    b.NodalLoad(2, 5, 60, 0).NodalLoad(2, 9, 90, 0).NodalLoad(2, 13, 120, 0);
+    b.Combination(1, 1.0, {{1, 1.0}})
+        .Combination(2, 1.0, {{1, 1.0}, {2, 1.0}})
+        .Combination(3, 1.0, {{1, 1.0}, {2, -1.0}});
+    m.view1Count = 1;
+    m.view1[1] = {1, 21, 10};
+    b.ViewPoints(13, {3.0}, "中央"_sj.c_str()).ViewPoints(16, {3.0}, "中央"_sj.c_str());
     return b;
 }
 
