@@ -433,10 +433,19 @@ void MSNDiagram(const FrameResults& results, int caseIndex, int quantity, double
                 return;
             }
             // The largest value looks round its own place when neither side
-            // has room along the member.
-            if (!G_FigureLabel(beyond, ox, oy, text, ca, sa, ahead, behind, LabelRank::Attempt) &&
-                !FigureLabelSaid(text, ox, oy))
+            // has room along the member; a member's largest then round the
+            // other side as well (a floor beam's end value, too long for the
+            // storey over the beam, fits in the higher one under it).
+            if (G_FigureLabel(beyond, ox, oy, text, ca, sa, ahead, behind, LabelRank::Attempt) ||
+                FigureLabelSaid(text, ox, oy))
+                return;
+            if (rank == LabelRank::Governing) {
                 G_FigureLabel(home, lx, ly, text, ca, sa, ahead, behind, rank);
+                return;
+            }
+            if (!G_FigureLabel(home, lx, ly, text, ca, sa, ahead, behind,
+                               LabelRank::LeadingAttempt))
+                G_FigureLabel(beyond, ox, oy, text, ca, sa, ahead, behind, rank);
         };
         SetFigureLabelOwner(p.member, kClearHeights);
         if (forward) {

@@ -1275,8 +1275,8 @@ bool G_FigureLabel(TextAnchor anchor, double x, double y, const std::string& tex
     }
     // Then anywhere near its place, nearest first, up to six text heights
     // each way (a leading label no farther than the figure allows).
-    const double limit =
-        rank == LabelRank::Leading && state.leadingReach > 0 ? state.leadingReach : 1e300;
+    const bool leading = rank == LabelRank::Leading || rank == LabelRank::LeadingAttempt;
+    const double limit = leading && state.leadingReach > 0 ? state.leadingReach : 1e300;
     const double hx = std::fabs(MmLenToWorldX(0.5 * CurrentFont.height)),
                  hy = std::fabs(MmLenToWorldY(0.5 * CurrentFont.height));
     constexpr int kRings = 12;
@@ -1348,6 +1348,7 @@ bool G_FigureLabel(TextAnchor anchor, double x, double y, const std::string& tex
             Draw(anchor, px, py, text);
             return true;
         }
+    if (rank == LabelRank::LeadingAttempt) return false;
     if (rank == LabelRank::Leading) {
         if (homeInView) ++state.leftOut;
         return false;

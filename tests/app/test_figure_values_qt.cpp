@@ -92,6 +92,9 @@ TEST(FigureValues, LargestMomentOfEveryMemberIsDrawnAndLeftOutValuesAreCounted) 
     ModelBuilder frame = TwoBayFrame();
     FrameModel& fm = frame.model();
     std::unique_ptr<FrameModel> portal = LoadPortal();
+    ModelBuilder gable = GableFrame(), storeys = ThreeBayThreeStoreyFrame();
+    PrepareMemberLoads(gable.model());
+    PrepareMemberLoads(storeys.model());
     FigureSwitchBoxes m;
     m.forceM = true;
     FigureSwitchBoxes mLoads = m;
@@ -107,11 +110,16 @@ TEST(FigureValues, LargestMomentOfEveryMemberIsDrawnAndLeftOutValuesAreCounted) 
         // members' largest where they read; the others come back zoomed in
         // (the same frame at twice the size, the first row).
         bool crowded = false;
+        // Members between storeys lower than their values are long (the
+        // second floor's beams): their largest may be left out and counted.
+        std::set<int> roomless = {};
     } rows[] = {
         {"two-bay combination", &fm, 0, 1, m, 800, 600},
         {"two-bay combination, small", &fm, 0, 1, m, 400, 300, true},
         {"two-bay case 1 with loads", &fm, 1, 0, mLoads, 800, 600},
         {"portal case 1 with loads", portal.get(), 1, 0, mLoads, 800, 600},
+        {"gable case 1 with loads", &gable.model(), 1, 0, mLoads, 610, 625},
+        {"three storeys, whole screen", &storeys.model(), 0, 1, m, 1100, 800, false, {16, 17, 18}},
     };
     for (const Row& row : rows) {
         const FrameResults& r = Solve(*row.model);
@@ -151,7 +159,7 @@ TEST(FigureValues, LargestMomentOfEveryMemberIsDrawnAndLeftOutValuesAreCounted) 
                 if (labelled && !HasRun(runs, Value3(v))) missing.insert(Value3(v));
             }
             if (std::fabs(top) > std::fabs(figureTop)) figureTop = top;
-            if (!row.crowded)
+            if (!row.crowded && !row.roomless.count(k))
                 EXPECT_TRUE(HasRun(runs, Value3(top)))
                     << row.what << ": member " << k << " largest " << Value3(top);
             else if (!HasRun(runs, Value3(top)))

@@ -327,6 +327,31 @@ inline ModelBuilder ThreeBayThreeStoreyFrame() {
     return b;
 }
 
+// A gable frame: 5 m columns (members 1 and 4, pinned feet) and rafters
+// (2 and 3) up to a 7.5 m ridge over a 15 m span, every member cut in
+// eight. Case 1 holds one load of every code (member and nodal), case 2
+// -6 kN/m of snow on both rafters; combination 1 adds both. Loads still to
+// be prepared.
+inline ModelBuilder GableFrame() {
+    ModelBuilder b;
+    b.Node(1, 0, 0).Node(2, 0, 5).Node(3, 7.5, 7.5).Node(4, 15, 5).Node(5, 15, 0);
+    b.Material(1, 2.05e8, 1.2e-5).Section(1, 0.012, 4.0e-4).Section(2, 0.008, 2.0e-4);
+    b.Member(1, 1, 2).Member(2, 2, 3, 0, 0, 2).Member(3, 3, 4, 0, 0, 2).Member(4, 5, 4);
+    b.Support(1, 1, kSupportPin).Support(1, 5, kSupportPin);
+    b.Load(1, kLoadDistAxial, 2, -3, -3).Load(1, kLoadDistPerp, 3, -6, -4, 1, 1);
+    b.Load(1, kLoadDistX, 1, 5, 8).Load(1, kLoadDistY, 2, -10, -10, 0, 0, 3);
+    b.Load(1, kLoadConcAxial, 2, -10, 0, 2).Load(1, kLoadConcPerp, 3, -25, 0, 3);
+    b.Load(1, kLoadConcX, 4, 15, 0, 2.5).Load(1, kLoadConcY, 2, -40, 0, 4);
+    b.Load(1, kLoadConcMoment, 3, 12, 0, 2).Load(1, kLoadTemperature, 2, 20);
+    b.NodalLoad(1, 3, 10, -30, 5);
+    b.Load(2, kLoadDistY, 2, -6, -6, 0, 0, 3);
+    b.Combination(1, 1.0, {{1, 1.0}, {2, 1.0}});
+    b.model().view1Count = 1;
+    b.model().view1[1] = {1, 4, 8};
+    b.ViewPoints(2, {3.9}, "棟側"_sj.c_str());
+    return b;
+}
+
 // Runs the engine on the model as the driver does for a model without
 // rigid zones or springs: every load case, combinations, reactions.
 inline FrameResults& Analyse(FrameModel& model, std::string* warnings = nullptr) {
