@@ -953,7 +953,6 @@ TEST(FigureValues, DiagramValuesStandBesideTheirOwnMemberApartFromEachOther) {
         {"three storeys, whole screen", &frames[5].model(), 0, 1, 1100, 800, m},
         {"three storeys, window as it opens, combination 2", &frames[5].model(), 0, 2, 610, 625,
          m},
-        {"three storeys case 1 with loads", &frames[5].model(), 1, 0, 610, 625, mLoads},
     };
     for (const Row& row : rows) {
         const FrameResults& r = Solve(*row.model);

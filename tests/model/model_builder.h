@@ -318,6 +318,8 @@ inline ModelBuilder ThreeBayThreeStoreyFrame() {
     b.Load(1, kLoadDistY, 13, -30, -30, 0, 0, 21);
     for (int beam : {13, 16, 19}) b.Load(1, kLoadConcY, beam, -80, 0, 3.0);
     b.NodalLoad(2, 5, 60, 0).NodalLoad(2, 9, 90, 0).NodalLoad(2, 13, 120, 0);
+    m.loadCases[1].maxLoad = 80;
+    m.loadCases[2].maxLoad = 120;
     b.Combination(1, 1.0, {{1, 1.0}})
         .Combination(2, 1.0, {{1, 1.0}, {2, 1.0}})
         .Combination(3, 1.0, {{1, 1.0}, {2, -1.0}});
@@ -345,6 +347,9 @@ inline ModelBuilder GableFrame() {
     b.Load(1, kLoadConcMoment, 3, 12, 0, 2).Load(1, kLoadTemperature, 2, 20);
     b.NodalLoad(1, 3, 10, -30, 5);
     b.Load(2, kLoadDistY, 2, -6, -6, 0, 0, 3);
+    // As the reader and the grids keep it: each case's largest intensity.
+    b.model().loadCases[1].maxLoad = 40;
+    b.model().loadCases[2].maxLoad = 6;
     b.Combination(1, 1.0, {{1, 1.0}, {2, 1.0}});
     b.model().view1Count = 1;
     b.model().view1[1] = {1, 4, 8};
