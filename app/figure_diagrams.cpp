@@ -411,7 +411,7 @@ void MSNDiagram(const FrameResults& results, int caseIndex, int quantity, double
         const double reach = kLabelReach * wh;
         const double ahead = std::clamp(memberLen - x, 0.0, reach),
                      behind = std::clamp(x, 0.0, reach);
-        const LabelRank rank = p.figureTop     ? LabelRank::Governing
+        const LabelRank rank = p.figureTop   ? LabelRank::Governing
                                : p.rank == 0 ? LabelRank::Leading
                                              : LabelRank::Lesser;
         // A value whose curve lies on the other side of the member stands

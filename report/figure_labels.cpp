@@ -518,8 +518,8 @@ double BoxToSegment(const LabelBox& box, const Segment& g) {
     double turn = 0;
     for (int k = 0; k < 4 && inside; ++k) {
         const int n = (k + 1) % 4;
-        const double c = (box.x[n] - box.x[k]) * (g.y1 - box.y[k]) -
-                         (box.y[n] - box.y[k]) * (g.x1 - box.x[k]);
+        const double c =
+            (box.x[n] - box.x[k]) * (g.y1 - box.y[k]) - (box.y[n] - box.y[k]) * (g.x1 - box.x[k]);
         if (turn == 0) turn = c;
         inside = c * turn >= 0;
     }

@@ -891,7 +891,8 @@ ValueOwners OwnersOf(const FrameResults& r, int block, int qty, const std::vecto
             const Seg& g = members[k];
             const double len = std::hypot(g.x2 - g.x1, g.y2 - g.y1);
             if (len > 0 &&
-                std::fabs((t.x1 - g.x1) * (g.y2 - g.y1) - (t.y1 - g.y1) * (g.x2 - g.x1)) / len < 1 &&
+                std::fabs((t.x1 - g.x1) * (g.y2 - g.y1) - (t.y1 - g.y1) * (g.x2 - g.x1)) / len <
+                    1 &&
                 std::min(g.x1, g.x2) - 1 <= t.x1 && t.x1 <= std::max(g.x1, g.x2) + 1 &&
                 std::min(g.y1, g.y2) - 1 <= t.y1 && t.y1 <= std::max(g.y1, g.y2) + 1)
                 owners.lines[k].push_back(t);
@@ -903,7 +904,8 @@ ValueOwners OwnersOf(const FrameResults& r, int block, int qty, const std::vecto
         std::vector<std::pair<double, std::pair<double, double>>> ends;
         for (std::size_t i = 1; i < owners.lines[k].size(); ++i) {
             const Seg& t = owners.lines[k][i];
-            ends.push_back({(t.x1 - g.x1) * (g.x2 - g.x1) + (t.y1 - g.y1) * (g.y2 - g.y1), {t.x2, t.y2}});
+            ends.push_back(
+                {(t.x1 - g.x1) * (g.x2 - g.x1) + (t.y1 - g.y1) * (g.y2 - g.y1), {t.x2, t.y2}});
         }
         std::sort(ends.begin(), ends.end());
         for (std::size_t i = 1; i < ends.size(); ++i)
@@ -923,8 +925,8 @@ ValueOwners OwnersOf(const FrameResults& r, int block, int qty, const std::vecto
 // window as it opens, floor beams' end values (-167.729, -101.790 ...)
 // looked round their taken places up over the roof, beside the roof beam.
 TEST(FigureValues, DiagramValuesStandBesideTheirOwnMemberApartFromEachOther) {
-    ModelBuilder frames[] = {LFrame(),     LFrame(90),   LFrame(180),
-                             LFrame(230),  TwoBayFrame(), ThreeBayThreeStoreyFrame()};
+    ModelBuilder frames[] = {LFrame(),    LFrame(90),    LFrame(180),
+                             LFrame(230), TwoBayFrame(), ThreeBayThreeStoreyFrame()};
     for (ModelBuilder& f : frames) PrepareMemberLoads(f.model());
     std::unique_ptr<FrameModel> portal = LoadPortal();
     FigureSwitchBoxes m;
@@ -951,8 +953,7 @@ TEST(FigureValues, DiagramValuesStandBesideTheirOwnMemberApartFromEachOther) {
         {"portal case 1 with loads", portal.get(), 1, 0, 800, 600, mLoads},
         {"three storeys, window as it opens", &frames[5].model(), 0, 1, 610, 625, m},
         {"three storeys, whole screen", &frames[5].model(), 0, 1, 1100, 800, m},
-        {"three storeys, window as it opens, combination 2", &frames[5].model(), 0, 2, 610, 625,
-         m},
+        {"three storeys, window as it opens, combination 2", &frames[5].model(), 0, 2, 610, 625, m},
     };
     for (const Row& row : rows) {
         const FrameResults& r = Solve(*row.model);

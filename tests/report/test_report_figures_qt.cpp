@@ -675,9 +675,7 @@ TEST(ReportFigures, DiagramValuesStandClearOfLinesOtherMembersAndEachOther) {
     PrepareMemberLoads(mixed.model());
     AnalysedExample beam;
     for (int row = 0; row < 4; ++row) {
-        FrameModel* model = row == 0   ? &frame.model()
-                            : row == 3 ? &mixed.model()
-                                       : &lFrame.model();
+        FrameModel* model = row == 0 ? &frame.model() : row == 3 ? &mixed.model() : &lFrame.model();
         FrameResults* results = nullptr;
         if (row == 1) {
             beam = AnalyseExample("continuous_beam.$O1", 20);
