@@ -353,13 +353,18 @@ void MSNDiagram(const FrameResults& results, int caseIndex, int quantity, double
     // left out (and counted) like a lesser one; only the figure's largest
     // is drawn come what may.
     bool crowded = false, thin = false;
+    // The figure's largest value always stands. A member's other largest
+    // value that finds no place nearer its own member than any other is
+    // left out and counted: drawn over the lines and values round its
+    // place, or beside another member, it would read as that member's.
+    std::size_t figureTop = 0;
+    for (std::size_t k = 0; k < pending.size(); ++k)
+        if (std::fabs(pending[k].value) > std::fabs(pending[figureTop].value)) figureTop = k;
+    if (!pending.empty()) pending[figureTop].figureTop = true;
     if (measure && !pending.empty()) {
-        std::size_t figureTop = 0;
         double widest = 0;
-        for (std::size_t k = 0; k < pending.size(); ++k) {
-            if (std::fabs(pending[k].value) > std::fabs(pending[figureTop].value)) figureTop = k;
+        for (std::size_t k = 0; k < pending.size(); ++k)
             widest = std::max(widest, static_cast<double>(pending[k].text.size()) * tw);
-        }
         const std::size_t mid = paperLengths.size() / 2;
         std::nth_element(paperLengths.begin(),
                          paperLengths.begin() + static_cast<std::ptrdiff_t>(mid),
@@ -372,7 +377,6 @@ void MSNDiagram(const FrameResults& results, int caseIndex, int quantity, double
         crowded = usual < widest;
         thin = thinAlways || crowded;
         if (thin) {
-            pending[figureTop].figureTop = true;
             // A member's largest that looks round its place goes no farther
             // than half a usual member's length: farther, it would stand
             // beside another member and read as that member's value.
@@ -407,9 +411,9 @@ void MSNDiagram(const FrameResults& results, int caseIndex, int quantity, double
         const double reach = kLabelReach * wh;
         const double ahead = std::clamp(memberLen - x, 0.0, reach),
                      behind = std::clamp(x, 0.0, reach);
-        const LabelRank rank = p.figureTop || (p.rank == 0 && !thin) ? LabelRank::Governing
-                               : p.rank == 0                         ? LabelRank::Leading
-                                                                     : LabelRank::Lesser;
+        const LabelRank rank = p.figureTop   ? LabelRank::Governing
+                               : p.rank == 0 ? LabelRank::Leading
+                                             : LabelRank::Lesser;
         // A value whose curve lies on the other side of the member stands
         // beside the member; where that side is taken (a row of load arrows
         // over a beam) it stands beyond the curve's end instead, on the
@@ -424,15 +428,24 @@ void MSNDiagram(const FrameResults& results, int caseIndex, int quantity, double
             const double ca = std::cos(a), sa = std::sin(a);
             if (G_FigureLabel(home, lx, ly, text, ca, sa, ahead, behind, LabelRank::Attempt))
                 return;
-            if (across || rank != LabelRank::Governing) {
+            if (across || rank == LabelRank::Lesser || (rank == LabelRank::Leading && thin)) {
                 G_FigureLabel(beyond, ox, oy, text, ca, sa, ahead, behind, rank);
                 return;
             }
             // The largest value looks round its own place when neither side
-            // has room along the member.
-            if (!G_FigureLabel(beyond, ox, oy, text, ca, sa, ahead, behind, LabelRank::Attempt) &&
-                !FigureLabelSaid(text, ox, oy))
+            // has room along the member; a member's largest then round the
+            // other side as well (a floor beam's end value, too long for the
+            // storey over the beam, fits in the higher one under it).
+            if (G_FigureLabel(beyond, ox, oy, text, ca, sa, ahead, behind, LabelRank::Attempt) ||
+                FigureLabelSaid(text, ox, oy))
+                return;
+            if (rank == LabelRank::Governing) {
                 G_FigureLabel(home, lx, ly, text, ca, sa, ahead, behind, rank);
+                return;
+            }
+            if (!G_FigureLabel(home, lx, ly, text, ca, sa, ahead, behind,
+                               LabelRank::LeadingAttempt))
+                G_FigureLabel(beyond, ox, oy, text, ca, sa, ahead, behind, rank);
         };
         SetFigureLabelOwner(p.member, kClearHeights);
         if (forward) {

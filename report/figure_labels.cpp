@@ -506,14 +506,95 @@ bool AlongOtherMember(const LabelBox& box, const BoxShape& bounds) {
     return found;
 }
 
+// The distance (mm) between the box and the segment; 0 where they meet.
+double BoxToSegment(const LabelBox& box, const Segment& g) {
+    auto toSegment = [](double px, double py, double x1, double y1, double x2, double y2) {
+        const double dx = x2 - x1, dy = y2 - y1, l2 = dx * dx + dy * dy;
+        const double t = l2 > 0 ? std::clamp(((px - x1) * dx + (py - y1) * dy) / l2, 0.0, 1.0) : 0;
+        return std::hypot(px - x1 - t * dx, py - y1 - t * dy);
+    };
+    // Inside: the segment's first point on the inner side of every edge.
+    bool inside = true;
+    double turn = 0;
+    for (int k = 0; k < 4 && inside; ++k) {
+        const int n = (k + 1) % 4;
+        const double c =
+            (box.x[n] - box.x[k]) * (g.y1 - box.y[k]) - (box.y[n] - box.y[k]) * (g.x1 - box.x[k]);
+        if (turn == 0) turn = c;
+        inside = c * turn >= 0;
+    }
+    if (inside) return 0;
+    double d = std::numeric_limits<double>::infinity();
+    for (int k = 0; k < 4; ++k) {
+        const int n = (k + 1) % 4;
+        // Edges that cross the segment.
+        const double ex = box.x[n] - box.x[k], ey = box.y[n] - box.y[k];
+        const double gx = g.x2 - g.x1, gy = g.y2 - g.y1;
+        const double den = ex * gy - ey * gx;
+        if (den != 0) {
+            const double s = ((g.x1 - box.x[k]) * gy - (g.y1 - box.y[k]) * gx) / den,
+                         t = ((g.x1 - box.x[k]) * ey - (g.y1 - box.y[k]) * ex) / den;
+            if (s >= 0 && s <= 1 && t >= 0 && t <= 1) return 0;
+        }
+        d = std::min({d, toSegment(box.x[k], box.y[k], g.x1, g.y1, g.x2, g.y2),
+                      toSegment(g.x1, g.y1, box.x[k], box.y[k], box.x[n], box.y[n]),
+                      toSegment(g.x2, g.y2, box.x[k], box.y[k], box.x[n], box.y[n])});
+    }
+    return d;
+}
+
+// True when a line of another member's diagram (its member line, curve or
+// ticks) lies nearer the box than every line of the owner's own: there the
+// value reads as that member's (a floor beam's end value looking round its
+// taken place stood over the roof, beside the roof beam's own values). The
+// cells are looked at ring by ring round the box until the nearest line is
+// known; nothing within a few cells either way leaves the place as it is,
+// another member's line there with none of the owner's refuses it.
+bool NearerOtherMember(const LabelBox& box, const BoxShape& bounds) {
+    LabelState& state = Labels();
+    if (state.owner == 0 || state.clearHeights <= 0 || state.segments.empty()) return false;
+    constexpr int kRings = 6;
+    state.segmentSeen.resize(state.segments.size(), 0);
+    const unsigned search = ++state.search;
+    const double inf = std::numeric_limits<double>::infinity();
+    double own = inf, other = inf;
+    const CellRange c = bounds.cells;
+    auto visit = [&](long long cx, long long cy) {
+        const auto it = state.segmentCells.find(cy * 1000003LL + cx);
+        if (it == state.segmentCells.end()) return;
+        for (int i : it->second) {
+            unsigned& seen = state.segmentSeen[static_cast<std::size_t>(i)];
+            if (seen == search) continue;
+            seen = search;
+            const Segment& g = state.segments[static_cast<std::size_t>(i)];
+            if (g.owner == 0) continue;
+            double& best = g.owner == state.owner ? own : other;
+            best = std::min(best, BoxToSegment(box, g));
+        }
+    };
+    for (int r = 0; r <= kRings; ++r) {
+        for (long long cy = c.cy0 - r; cy <= c.cy1 + r; ++cy) {
+            const bool edgeRow = cy == c.cy0 - r || cy == c.cy1 + r;
+            for (long long cx = c.cx0 - r; cx <= c.cx1 + r;
+                 cx += edgeRow || r == 0 ? 1 : c.cx1 - c.cx0 + 2 * r)
+                visit(cx, cy);
+        }
+        // A line not met yet lies at least r cells away.
+        if (std::min(own, other) <= kCellMm * r) break;
+    }
+    // A hair's difference is the joint both members meet at.
+    return other + kTouching < own;
+}
+
 // A place is free when it lies wholly in view, covers no placed label, no
-// line runs through it and no other member's line runs along it close by;
-// `besideOther` tells a place refused for that last reason alone.
+// line runs through it and no other member's line runs along it close by
+// or lies nearer it than its own member's; `besideOther` tells a place
+// refused for another member's lines alone.
 bool Free(const LabelBox& box, bool* besideOther = nullptr) {
     if (!InView(box)) return false;
     BoxShape shape = BoundsOf(box);
     if (Covers(box, shape) || CrossedByLine(box, shape)) return false;
-    if (!AlongOtherMember(box, shape)) return true;
+    if (!AlongOtherMember(box, shape) && !NearerOtherMember(box, shape)) return true;
     if (besideOther) *besideOther = true;
     return false;
 }
@@ -1228,8 +1309,8 @@ bool G_FigureLabel(TextAnchor anchor, double x, double y, const std::string& tex
     }
     // Then anywhere near its place, nearest first, up to six text heights
     // each way (a leading label no farther than the figure allows).
-    const double limit =
-        rank == LabelRank::Leading && state.leadingReach > 0 ? state.leadingReach : 1e300;
+    const bool leading = rank == LabelRank::Leading || rank == LabelRank::LeadingAttempt;
+    const double limit = leading && state.leadingReach > 0 ? state.leadingReach : 1e300;
     const double hx = std::fabs(MmLenToWorldX(0.5 * CurrentFont.height)),
                  hy = std::fabs(MmLenToWorldY(0.5 * CurrentFont.height));
     constexpr int kRings = 12;
@@ -1301,6 +1382,7 @@ bool G_FigureLabel(TextAnchor anchor, double x, double y, const std::string& tex
             Draw(anchor, px, py, text);
             return true;
         }
+    if (rank == LabelRank::LeadingAttempt) return false;
     if (rank == LabelRank::Leading) {
         if (homeInView) ++state.leftOut;
         return false;

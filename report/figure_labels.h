@@ -65,7 +65,10 @@ bool FigureLabelSaid(const std::string& text, double x, double y);
 // free it is left out and counted rather than drawn over what is there: in
 // a figure too crowded for every member's largest value, the ones that
 // stand must still read.
-enum class LabelRank { Lesser, Governing, Mark, Attempt, Leading };
+// A leading attempt looks round as a leading label does but, where nothing
+// near is free, is neither drawn nor counted: its caller tries another
+// place (the other side of the member) next.
+enum class LabelRank { Lesser, Governing, Mark, Attempt, Leading, LeadingAttempt };
 
 // How far (paper mm) a leading label may look round its place; 0 or less
 // leaves the governing labels' own reach. Reset by BeginFigureLabels.

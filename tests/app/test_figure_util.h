@@ -6,7 +6,9 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <map>
 #include <memory>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -271,6 +273,33 @@ inline bool QuadsMeet(const double (&ax)[4], const double (&ay)[4], const double
     return !apart(ax, ay, bx, by) && !apart(bx, by, ax, ay);
 }
 
+// The distance (px) between a quadrilateral and a segment; 0 where they meet.
+inline double QuadToSegment(const double (&qx)[4], const double (&qy)[4], const Seg& s) {
+    const double sx[4] = {s.x1, s.x2, s.x2, s.x1}, sy[4] = {s.y1, s.y2, s.y2, s.y1};
+    if (QuadsMeet(qx, qy, sx, sy)) return 0;
+    auto toSegment = [](double px, double py, double x1, double y1, double x2, double y2) {
+        const double dx = x2 - x1, dy = y2 - y1, l2 = dx * dx + dy * dy;
+        const double t = l2 > 0 ? std::clamp(((px - x1) * dx + (py - y1) * dy) / l2, 0.0, 1.0) : 0;
+        return std::hypot(px - x1 - t * dx, py - y1 - t * dy);
+    };
+    double d = 1e300;
+    for (int k = 0; k < 4; ++k) {
+        const int n = (k + 1) % 4;
+        d = std::min({d, toSegment(qx[k], qy[k], s.x1, s.y1, s.x2, s.y2),
+                      toSegment(s.x1, s.y1, qx[k], qy[k], qx[n], qy[n]),
+                      toSegment(s.x2, s.y2, qx[k], qy[k], qx[n], qy[n])});
+    }
+    return d;
+}
+
+// Whose a diagram value is: the members (indices into the member lines)
+// whose diagrams hold the value, and each member's own lines (its member
+// line and the ticks of its labelled points, where its values start).
+struct ValueOwners {
+    std::map<std::string, std::set<std::size_t>> of;
+    std::vector<std::vector<Seg>> lines;
+};
+
 // What a reader of a diagram misreads, one line per fault: two values
 // nearer each other than `blankPitches` character cells along either one's
 // text (they read as one number: "-1.908-11.691"), and a member line
@@ -278,10 +307,13 @@ inline bool QuadsMeet(const double (&ax)[4], const double (&ay)[4], const double
 // `clearHeights` text heights: there the value reads as that member's (a
 // column's end value lying level on the beam it meets). Values are the
 // runs holding a decimal point; `members` are the member lines alone.
+// Given `owners`, also a value standing nearer another member's line than
+// any line of its own (a floor beam's end value beside the roof beam).
 inline std::vector<std::string> ValuePlacementFaults(const std::vector<TextBox>& boxes,
                                                      const std::vector<Seg>& members,
                                                      double blankPitches = 0.6,
-                                                     double clearHeights = 1.3) {
+                                                     double clearHeights = 1.3,
+                                                     const ValueOwners* owners = nullptr) {
     std::vector<const TextBox*> values;
     for (const TextBox& b : boxes)
         if (b.text.find('.') != std::string::npos) values.push_back(&b);
@@ -327,6 +359,48 @@ inline std::vector<std::string> ValuePlacementFaults(const std::vector<TextBox>&
                                  std::to_string(static_cast<int>(s.x1)) + ", " +
                                  std::to_string(static_cast<int>(s.y1)));
         }
+        if (!owners) continue;
+        const auto own = owners->of.find(a->text);
+        if (own == owners->of.end()) continue;
+        // Its own member is looked for from the value with its point's name
+        // ("上端 16.791") where one stands in line with it, as the two read
+        // as one text; another member from the number alone.
+        double nx[4], ny[4];
+        std::copy(ax, ax + 4, nx), std::copy(ay, ay + 4, ny);
+        for (const TextBox& b : boxes) {
+            if (b.text.find('.') != std::string::npos || std::fabs(b.angle - a->angle) > 1e-3)
+                continue;
+            const double bu = (b.x - a->x) * ux + (b.y - a->y) * uy,
+                         bv = (b.x - a->x) * vx + (b.y - a->y) * vy;
+            if (std::fabs(bv) > 0.3 * a->height || bu > a->length + 3 * a->pitch ||
+                bu + b.length < -3 * a->pitch)
+                continue;
+            double bx[4], by[4];
+            b.Corners(bx, by, b.pitch);
+            double lo = 0, hi = 0;
+            for (int k = 0; k < 4; ++k) {
+                lo = std::min({lo, (bx[k] - ax[0]) * ux + (by[k] - ay[0]) * uy});
+                hi = std::max({hi, (bx[k] - ax[1]) * ux + (by[k] - ay[1]) * uy});
+            }
+            for (int k : {0, 3}) ax[k] += lo * ux, ay[k] += lo * uy;
+            for (int k : {1, 2}) ax[k] += hi * ux, ay[k] += hi * uy;
+        }
+        double dOwn = 1e300, dOther = 1e300;
+        std::size_t nearest = 0;
+        for (std::size_t k = 0; k < members.size(); ++k) {
+            if (own->second.count(k)) {
+                for (const Seg& s : owners->lines[k])
+                    dOwn = std::min(dOwn, QuadToSegment(ax, ay, s));
+            } else if (const double d = QuadToSegment(nx, ny, members[k]); d < dOther) {
+                dOther = d, nearest = k;
+            }
+        }
+        if (dOther + 0.5 < dOwn)
+            faults.push_back(where(*a) + " stands nearer the member line from " +
+                             std::to_string(static_cast<int>(members[nearest].x1)) + ", " +
+                             std::to_string(static_cast<int>(members[nearest].y1)) + " (" +
+                             std::to_string(static_cast<int>(dOther)) + " px) than its own (" +
+                             std::to_string(static_cast<int>(dOwn)) + " px)");
     }
     return faults;
 }

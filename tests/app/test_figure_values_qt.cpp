@@ -93,6 +93,9 @@ TEST(FigureValues, LargestMomentOfEveryMemberIsDrawnAndLeftOutValuesAreCounted) 
     ModelBuilder frame = TwoBayFrame();
     FrameModel& fm = frame.model();
     std::unique_ptr<FrameModel> portal = LoadPortal();
+    ModelBuilder gable = GableFrame(), storeys = ThreeBayThreeStoreyFrame();
+    PrepareMemberLoads(gable.model());
+    PrepareMemberLoads(storeys.model());
     FigureSwitchBoxes m;
     m.forceM = true;
     FigureSwitchBoxes mLoads = m;
@@ -108,11 +111,16 @@ TEST(FigureValues, LargestMomentOfEveryMemberIsDrawnAndLeftOutValuesAreCounted) 
         // members' largest where they read; the others come back zoomed in
         // (the same frame at twice the size, the first row).
         bool crowded = false;
+        // Members between storeys lower than their values are long (the
+        // second floor's beams): their largest may be left out and counted.
+        std::set<int> roomless = {};
     } rows[] = {
         {"two-bay combination", &fm, 0, 1, m, 800, 600},
         {"two-bay combination, small", &fm, 0, 1, m, 400, 300, true},
         {"two-bay case 1 with loads", &fm, 1, 0, mLoads, 800, 600},
         {"portal case 1 with loads", portal.get(), 1, 0, mLoads, 800, 600},
+        {"gable case 1 with loads", &gable.model(), 1, 0, mLoads, 610, 625},
+        {"three storeys, whole screen", &storeys.model(), 0, 1, m, 1100, 800, false, {16, 17, 18}},
     };
     for (const Row& row : rows) {
         const FrameResults& r = Solve(*row.model);
@@ -152,7 +160,7 @@ TEST(FigureValues, LargestMomentOfEveryMemberIsDrawnAndLeftOutValuesAreCounted) 
                 if (labelled && !HasRun(runs, Value3(v))) missing.insert(Value3(v));
             }
             if (std::fabs(top) > std::fabs(figureTop)) figureTop = top;
-            if (!row.crowded)
+            if (!row.crowded && !row.roomless.count(k))
                 EXPECT_TRUE(HasRun(runs, Value3(top)))
                     << row.what << ": member " << k << " largest " << Value3(top);
             else if (!HasRun(runs, Value3(top)))
@@ -1164,15 +1172,61 @@ double FigureLargest(const FrameResults& r, int loadCase, int combination) {
     return top;
 }
 
+// Whose each value of the figure's diagram (quantity `qty`) is: the members
+// holding it at one of their points, and each member's line with the ticks
+// standing on it (grey on the screen) and its curve through their ends.
+ValueOwners OwnersOf(const FrameResults& r, int block, int qty, const std::vector<Rec>& recs,
+                     const std::vector<Seg>& members) {
+    ValueOwners owners;
+    owners.lines.resize(members.size());
+    for (std::size_t k = 0; k < members.size(); ++k) {
+        owners.lines[k].push_back(members[k]);
+        const int m = static_cast<int>(k) + 1;
+        for (int p = 1; p <= r.member[m].pointCount + 2; ++p)
+            owners.of[Value3(r.block[block].members[m].values[qty][p])].insert(k);
+    }
+    for (const Seg& t : Segments(recs)) {
+        if (t.colour != 0x808080) continue;
+        for (std::size_t k = 0; k < members.size(); ++k) {
+            const Seg& g = members[k];
+            const double len = std::hypot(g.x2 - g.x1, g.y2 - g.y1);
+            if (len > 0 &&
+                std::fabs((t.x1 - g.x1) * (g.y2 - g.y1) - (t.y1 - g.y1) * (g.x2 - g.x1)) / len <
+                    1 &&
+                std::min(g.x1, g.x2) - 1 <= t.x1 && t.x1 <= std::max(g.x1, g.x2) + 1 &&
+                std::min(g.y1, g.y2) - 1 <= t.y1 && t.y1 <= std::max(g.y1, g.y2) + 1)
+                owners.lines[k].push_back(t);
+        }
+    }
+    // The curve through the ticks' ends, in order along the member.
+    for (std::size_t k = 0; k < members.size(); ++k) {
+        const Seg& g = members[k];
+        std::vector<std::pair<double, std::pair<double, double>>> ends;
+        for (std::size_t i = 1; i < owners.lines[k].size(); ++i) {
+            const Seg& t = owners.lines[k][i];
+            ends.push_back(
+                {(t.x1 - g.x1) * (g.x2 - g.x1) + (t.y1 - g.y1) * (g.y2 - g.y1), {t.x2, t.y2}});
+        }
+        std::sort(ends.begin(), ends.end());
+        for (std::size_t i = 1; i < ends.size(); ++i)
+            owners.lines[k].push_back({ends[i - 1].second.first, ends[i - 1].second.second,
+                                       ends[i].second.first, ends[i].second.second, 0});
+    }
+    return owners;
+}
+
 // A diagram value stands beside its own member's diagram and reads as one
 // number, over frames turned every way and at each zoom: no member line
 // runs along a value close beside it and no two values meet without a
 // blank between them. The column of an L-shaped frame laid its bottom
 // value "下端 -72.000" level on the beam between 2.3 and 3.7 m, where it read
 // as the beam's, and the beam's end value stood upright inside the
-// column's diagram, along the column.
+// column's diagram, along the column; on the three-storey frame in the
+// window as it opens, floor beams' end values (-167.729, -101.790 ...)
+// looked round their taken places up over the roof, beside the roof beam.
 TEST(FigureValues, DiagramValuesStandBesideTheirOwnMemberApartFromEachOther) {
-    ModelBuilder frames[] = {LFrame(), LFrame(90), LFrame(180), LFrame(230), TwoBayFrame()};
+    ModelBuilder frames[] = {LFrame(),    LFrame(90),    LFrame(180),
+                             LFrame(230), TwoBayFrame(), ThreeBayThreeStoreyFrame()};
     for (ModelBuilder& f : frames) PrepareMemberLoads(f.model());
     std::unique_ptr<FrameModel> portal = LoadPortal();
     FigureSwitchBoxes m;
@@ -1197,6 +1251,9 @@ TEST(FigureValues, DiagramValuesStandBesideTheirOwnMemberApartFromEachOther) {
         {"two-bay combination, small", &frames[4].model(), 0, 1, 400, 300, m},
         {"two-bay combination S", &frames[4].model(), 0, 1, 800, 600, s},
         {"portal case 1 with loads", portal.get(), 1, 0, 800, 600, mLoads},
+        {"three storeys, window as it opens", &frames[5].model(), 0, 1, 610, 625, m},
+        {"three storeys, whole screen", &frames[5].model(), 0, 1, 1100, 800, m},
+        {"three storeys, window as it opens, combination 2", &frames[5].model(), 0, 2, 610, 625, m},
     };
     for (const Row& row : rows) {
         const FrameResults& r = Solve(*row.model);
@@ -1212,14 +1269,19 @@ TEST(FigureValues, DiagramValuesStandBesideTheirOwnMemberApartFromEachOther) {
             members.push_back(
                 {WorldToDevX(xi), WorldToDevY(yi), WorldToDevX(xj), WorldToDevY(yj), 0});
         }
-        // Where the view is too small for the figure's largest value, it
-        // stands at its own point even beside a line rather than be hidden;
-        // every other value must read.
+        // Where the view is too small for the figure's largest value (a
+        // storey lower than a beam's value is long), it stands at its own
+        // point even beside a line rather than be hidden; every other value
+        // must read, beside its own member.
         const std::string top = "'" + Value3(FigureLargest(r, row.loadCase, row.combination)) + "'";
-        const bool small = row.width < 500;
+        const bool small = row.width < 700;
         int shown = 0;
-        for (const std::string& fault : ValuePlacementFaults(boxes, members)) {
-            if (small && fault.rfind(top, 0) == 0 && fault.find("lies along") != std::string::npos)
+        const int block =
+            row.loadCase ? CaseBlockIndex(row.loadCase) : ComboBlockIndex(r, row.combination);
+        const ValueOwners owners =
+            OwnersOf(r, block, row.boxes.forceS ? kQtyS : kQtyM, recs, members);
+        for (const std::string& fault : ValuePlacementFaults(boxes, members, 0.6, 1.3, &owners)) {
+            if (small && fault.rfind(top, 0) == 0 && fault.find("runs into") == std::string::npos)
                 continue;
             if (++shown <= 6) ADD_FAILURE() << row.what << ": " << U(fault);
         }

@@ -23,6 +23,7 @@
 #include "model/frame_model.h"
 #include "model/frame_results.h"
 #include "model/load_case_loop.h"
+#include "platform/sjis_literal.h"
 
 // The program's new model (one beam with a load case, a combination and a
 // point of interest), to be changed by a test.
@@ -281,6 +282,78 @@ inline ModelBuilder LFrame(double turn = 0) {
     }
     b.Combination(1, 1.0, {{1, 1.2}});
     DivideMember(b, 1, 5.0, 2);
+    return b;
+}
+
+// Three 6 m bays and three storeys (4, 3.5, 3.5 m), fixed feet: columns
+// 1-12 storey by storey from the left, beams 13-21 floor by floor, rigid
+// zones (columns 0.35 m at their ends above the first storey, beams 0.3
+// m), the roof's left beam pinned at i and the second floor's right one at
+// j. Case 1: -30 kN/m on every beam and -80 kN at 3 m on the left beams;
+// case 2 pushes the left nodes of the floors by 60, 90 and 120 kN;
+// combinations 1 (case 1), 2 (1 + 2) and 3 (1 - 2). Every member cut in
+// ten, the left beams of floors 1 and 2 named "中央" at 3 m. Loads still to
+// be prepared.
+inline ModelBuilder ThreeBayThreeStoreyFrame() {
+    ModelBuilder b;
+    const double ys[] = {0, 4, 7.5, 11};
+    for (int j = 0; j < 4; ++j)
+        for (int i = 0; i < 4; ++i) b.Node(j * 4 + i + 1, 6.0 * i, ys[j]);
+    b.Material(1, 2.5e7).Section(1, 0.36, 0.0108).Section(2, 0.24, 0.0072);
+    FrameModel& m = b.model();
+    for (int j = 0; j < 3; ++j)
+        for (int i = 0; i < 4; ++i) {
+            b.Member(m.memberCount + 1, j * 4 + i + 1, j * 4 + i + 5);
+            m.members[m.memberCount].rigidI = j == 0 ? 0.0f : 0.35f;
+            m.members[m.memberCount].rigidJ = 0.35f;
+        }
+    for (int j = 1; j < 4; ++j)
+        for (int i = 0; i < 3; ++i) {
+            b.Member(m.memberCount + 1, j * 4 + i + 1, j * 4 + i + 2, j == 3 && i == 0 ? 1 : 0,
+                     j == 2 && i == 2 ? 1 : 0, 2);
+            m.members[m.memberCount].rigidI = m.members[m.memberCount].rigidJ = 0.3f;
+        }
+    m.rigidZoneSwitch = 1;
+    for (int i = 1; i <= 4; ++i) b.Support(1, i, kSupportFixed);
+    b.Load(1, kLoadDistY, 13, -30, -30, 0, 0, 21);
+    for (int beam : {13, 16, 19}) b.Load(1, kLoadConcY, beam, -80, 0, 3.0);
+    b.NodalLoad(2, 5, 60, 0).NodalLoad(2, 9, 90, 0).NodalLoad(2, 13, 120, 0);
+    m.loadCases[1].maxLoad = 80;
+    m.loadCases[2].maxLoad = 120;
+    b.Combination(1, 1.0, {{1, 1.0}})
+        .Combination(2, 1.0, {{1, 1.0}, {2, 1.0}})
+        .Combination(3, 1.0, {{1, 1.0}, {2, -1.0}});
+    m.view1Count = 1;
+    m.view1[1] = {1, 21, 10};
+    b.ViewPoints(13, {3.0}, "中央"_sj.c_str()).ViewPoints(16, {3.0}, "中央"_sj.c_str());
+    return b;
+}
+
+// A gable frame: 5 m columns (members 1 and 4, pinned feet) and rafters
+// (2 and 3) up to a 7.5 m ridge over a 15 m span, every member cut in
+// eight. Case 1 holds one load of every code (member and nodal), case 2
+// -6 kN/m of snow on both rafters; combination 1 adds both. Loads still to
+// be prepared.
+inline ModelBuilder GableFrame() {
+    ModelBuilder b;
+    b.Node(1, 0, 0).Node(2, 0, 5).Node(3, 7.5, 7.5).Node(4, 15, 5).Node(5, 15, 0);
+    b.Material(1, 2.05e8, 1.2e-5).Section(1, 0.012, 4.0e-4).Section(2, 0.008, 2.0e-4);
+    b.Member(1, 1, 2).Member(2, 2, 3, 0, 0, 2).Member(3, 3, 4, 0, 0, 2).Member(4, 5, 4);
+    b.Support(1, 1, kSupportPin).Support(1, 5, kSupportPin);
+    b.Load(1, kLoadDistAxial, 2, -3, -3).Load(1, kLoadDistPerp, 3, -6, -4, 1, 1);
+    b.Load(1, kLoadDistX, 1, 5, 8).Load(1, kLoadDistY, 2, -10, -10, 0, 0, 3);
+    b.Load(1, kLoadConcAxial, 2, -10, 0, 2).Load(1, kLoadConcPerp, 3, -25, 0, 3);
+    b.Load(1, kLoadConcX, 4, 15, 0, 2.5).Load(1, kLoadConcY, 2, -40, 0, 4);
+    b.Load(1, kLoadConcMoment, 3, 12, 0, 2).Load(1, kLoadTemperature, 2, 20);
+    b.NodalLoad(1, 3, 10, -30, 5);
+    b.Load(2, kLoadDistY, 2, -6, -6, 0, 0, 3);
+    // As the reader and the grids keep it: each case's largest intensity.
+    b.model().loadCases[1].maxLoad = 40;
+    b.model().loadCases[2].maxLoad = 6;
+    b.Combination(1, 1.0, {{1, 1.0}, {2, 1.0}});
+    b.model().view1Count = 1;
+    b.model().view1[1] = {1, 4, 8};
+    b.ViewPoints(2, {3.9}, "棟側"_sj.c_str());
     return b;
 }
 

@@ -657,19 +657,46 @@ TEST(ReportFigures, DiagramValuesStandClearOfLinesOtherMembersAndEachOther) {
     PrepareMemberLoads(frame.model());
     ModelBuilder lFrame = LFrame();
     PrepareMemberLoads(lFrame.model());
+    // Members of 0.05, 0.1 and 0.2 m beside ones of 10 m, at negative x:
+    // the 0.2 m column under node 7 is shorter on the page than a value.
+    ModelBuilder mixed;
+    mixed.Node(1, -20, -5).Node(2, -20, 0).Node(3, -19.9, 0).Node(4, -0.05, 0).Node(5, 0, 0);
+    mixed.Node(6, 0, -5).Node(7, -10, 0).Node(8, -10, -0.2);
+    mixed.Material(1, 2.5e7).Section(1, 0.36, 0.0108).Section(2, 0.24, 0.0072);
+    mixed.Member(1, 1, 2).Member(2, 2, 3, 0, 0, 2).Member(3, 3, 7, 0, 0, 2);
+    mixed.Member(4, 7, 4, 0, 0, 2).Member(5, 4, 5, 0, 0, 2).Member(6, 6, 5).Member(7, 8, 7);
+    mixed.Support(1, 1, kSupportFixed).Support(1, 6, kSupportFixed).Support(1, 8, kSupportPin);
+    mixed.Load(1, kLoadDistY, 2, -20, -20, 0, 0, 5).Load(1, kLoadConcY, 5, -30, 0, 0.02);
+    mixed.Load(1, kLoadConcY, 2, -50, 0, 0.05);
+    mixed.NodalLoad(2, 2, 25, 0).Load(2, kLoadConcX, 7, 10, 0, 0.1);
+    mixed.Combination(1, 1.0, {{1, 1.0}, {2, 1.0}});
+    mixed.model().view1Count = 1;
+    mixed.model().view1[1] = {1, 7, 6};
+    PrepareMemberLoads(mixed.model());
     AnalysedExample beam;
-    for (int row = 0; row < 3; ++row) {
-        FrameModel* model = row == 0 ? &frame.model() : &lFrame.model();
+    for (int row = 0; row < 4; ++row) {
+        FrameModel* model = row == 0 ? &frame.model() : row == 3 ? &mixed.model() : &lFrame.model();
         FrameResults* results = nullptr;
         if (row == 1) {
             beam = AnalyseExample("continuous_beam.$O1", 20);
             model = beam.model.get();
             results = beam.results;
         } else {
-            results = Analyse(row == 0 ? frame : lFrame);
+            results = Analyse(row == 0 ? frame : row == 3 ? mixed : lFrame);
         }
-        const char* what = row == 0 ? "two-bay frame" : row == 1 ? "continuous beam" : "L frame";
+        const char* what = row == 0   ? "two-bay frame"
+                           : row == 1 ? "continuous beam"
+                           : row == 2 ? "L frame"
+                                      : "short and long members";
         const int pages = ComposeReport(*model, results, nullptr);
+        // FIGURE_SHOTS=dir keeps the pages for a person to look at.
+        if (const char* dir = std::getenv("FIGURE_SHOTS"))
+            for (int k = 1; k <= pages; ++k) {
+                TBitmap page(1800, 2700);
+                PlayPoolPage(page, 10 + k, 1800, 2700, 0xFFFFFF);
+                page.SaveToFile(std::string(dir) + "/values-" + std::to_string(row) + "-" +
+                                std::to_string(k) + ".png");
+            }
         int diagrams = 0, faults = 0;
         for (int k = 1; k <= pages; ++k) {
             const std::vector<Rec> recs = Parse(10 + k);
