@@ -793,7 +793,7 @@ namespace {
 // Three 6 m bays, storeys of 4, 3.5 and 3.5 m on fixed feet: columns 1-12
 // storey by storey, beams 13-21 floor by floor. Case 1: -30 kN/m over the
 // run of beams 13 to 21 and -80 kN at the middle of each floor's left beam.
-ModelBuilder ThreeBayThreeStoreyFrame() {
+ModelBuilder LoadedThreeStoreyFrame() {
     ModelBuilder b;
     const double ys[] = {0, 4, 7.5, 11};
     for (int f = 0; f < 4; ++f)
@@ -916,7 +916,7 @@ bool Cross(double px, double py, double qx, double qy, double rx, double ry, dou
 // "下端" by the first floor's arrow, and force arrows covered member and
 // node numbers.
 TEST(FigureValues, LoadValueStandsBesideItsOwnLoadOffEveryLine) {
-    ModelBuilder storeys = ThreeBayThreeStoreyFrame(), gable = GableWithEveryLoadCode(),
+    ModelBuilder storeys = LoadedThreeStoreyFrame(), gable = GableWithEveryLoadCode(),
                  shorts = ShortMembersBesideLongOnes();
     FigureSwitchBoxes loads, mLoads, merged;
     loads.loads = mLoads.loads = merged.loads = merged.loadsMerged = true;
