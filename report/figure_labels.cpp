@@ -150,6 +150,20 @@ LabelState& Labels() {
     return state;
 }
 
+// Each segment listed in grid cell `key` that search `search` has not met
+// yet, marked met; f(i) returns false to stop the cell.
+template <typename F>
+void ForNewSegmentsInCell(LabelState& state, unsigned search, long long key, F f) {
+    const auto it = state.segmentCells.find(key);
+    if (it == state.segmentCells.end()) return;
+    for (int i : it->second) {
+        unsigned& seen = state.segmentSeen[static_cast<std::size_t>(i)];
+        if (seen == search) continue;
+        seen = search;
+        if (!f(i)) return;
+    }
+}
+
 bool IsEmpty(const LabelBox& b) { return b.x[0] == b.x[2] && b.y[0] == b.y[2]; }
 
 // The interval a box covers when projected onto the axis (ax, ay).
@@ -474,17 +488,12 @@ bool AlongOtherMember(const LabelBox& box, const BoxShape& bounds) {
     ForCells(bounds.x0 - clear, bounds.x1 + clear, bounds.y0 - clear, bounds.y1 + clear,
              [&](long long key) {
                  if (found) return;
-                 const auto it = state.segmentCells.find(key);
-                 if (it == state.segmentCells.end()) return;
-                 for (int i : it->second) {
-                     unsigned& seen = state.segmentSeen[static_cast<std::size_t>(i)];
-                     if (seen == search) continue;
-                     seen = search;
+                 ForNewSegmentsInCell(state, search, key, [&](int i) {
                      const Segment& g = state.segments[static_cast<std::size_t>(i)];
-                     if (g.owner == 0 || g.owner == state.owner || !(g.length > 0)) continue;
+                     if (g.owner == 0 || g.owner == state.owner || !(g.length > 0)) return true;
                      // The normal against the text's direction: the sine of
                      // the angle between them.
-                     if (std::fabs(g.nx * ux + g.ny * uy) / ul >= 0.5) continue;
+                     if (std::fabs(g.nx * ux + g.ny * uy) / ul >= 0.5) return true;
                      // The segment in the text's frame: u along, v across.
                      double au = ((g.x1 - box.x[0]) * ux + (g.y1 - box.y[0]) * uy) / ul,
                             av = ((g.x1 - box.x[0]) * vx + (g.y1 - box.y[0]) * vy) / vl,
@@ -492,16 +501,17 @@ bool AlongOtherMember(const LabelBox& box, const BoxShape& bounds) {
                             bv = ((g.x2 - box.x[0]) * vx + (g.y2 - box.y[0]) * vy) / vl;
                      if (au > bu) std::swap(au, bu), std::swap(av, bv);
                      const double lo = std::max(au, 0.0), hi = std::min(bu, ul);
-                     if (!(hi > lo)) continue;
+                     if (!(hi > lo)) return true;
                      auto vAt = [&](double u) {
                          return bu > au ? av + (bv - av) * (u - au) / (bu - au) : av;
                      };
                      const double v0 = vAt(lo), v1 = vAt(hi);
                      if (std::max(v0, v1) > -clear && std::min(v0, v1) < vl + clear) {
                          found = true;
-                         return;
+                         return false;
                      }
-                 }
+                     return true;
+                 });
              });
     return found;
 }
@@ -560,17 +570,13 @@ bool NearerOtherMember(const LabelBox& box, const BoxShape& bounds) {
     double own = inf, other = inf;
     const CellRange c = bounds.cells;
     auto visit = [&](long long cx, long long cy) {
-        const auto it = state.segmentCells.find(cy * 1000003LL + cx);
-        if (it == state.segmentCells.end()) return;
-        for (int i : it->second) {
-            unsigned& seen = state.segmentSeen[static_cast<std::size_t>(i)];
-            if (seen == search) continue;
-            seen = search;
+        ForNewSegmentsInCell(state, search, cy * 1000003LL + cx, [&](int i) {
             const Segment& g = state.segments[static_cast<std::size_t>(i)];
-            if (g.owner == 0) continue;
+            if (g.owner == 0) return true;
             double& best = g.owner == state.owner ? own : other;
             best = std::min(best, BoxToSegment(box, g));
-        }
+            return true;
+        });
     };
     for (int r = 0; r <= kRings; ++r) {
         for (long long cy = c.cy0 - r; cy <= c.cy1 + r; ++cy) {

@@ -812,21 +812,10 @@ ModelBuilder LoadedThreeStoreyFrame() {
     return b;
 }
 
-// A gable portal on pins (columns 5 m, ridge 7.5 m, span 15 m) with a load
-// of every code, the ridge node's force and moment among them.
+// The model builder's gable with a load of every code (the ridge node's
+// force and moment among them), loads prepared.
 ModelBuilder GableWithEveryLoadCode() {
-    ModelBuilder b;
-    b.Node(1, 0, 0).Node(2, 0, 5).Node(3, 7.5, 7.5).Node(4, 15, 5).Node(5, 15, 0);
-    b.Material(1, 2.05e8).Section(1, 0.012, 4e-4).Section(2, 0.008, 2e-4);
-    b.Member(1, 1, 2).Member(2, 2, 3, 0, 0, 2).Member(3, 3, 4, 0, 0, 2).Member(4, 5, 4);
-    b.Support(1, 1, kSupportPin).Support(1, 5, kSupportPin);
-    b.Load(1, kLoadDistAxial, 2, -3, -3).Load(1, kLoadDistPerp, 3, -6, -4, 1, 1);
-    b.Load(1, kLoadDistX, 1, 5, 8).Load(1, kLoadDistY, 2, -10, -10, 0, 0, 3);
-    b.Load(1, kLoadConcAxial, 2, -10, 0, 2).Load(1, kLoadConcPerp, 3, -25, 0, 3);
-    b.Load(1, kLoadConcX, 4, 15, 0, 2.5).Load(1, kLoadConcY, 2, -40, 0, 4);
-    b.Load(1, kLoadConcMoment, 3, 12, 0, 2).Load(1, kLoadTemperature, 2, 20);
-    b.NodalLoad(1, 3, 10, -30, 5);
-    b.model().loadCases[1].maxLoad = 40;
+    ModelBuilder b = GableFrame();
     PrepareMemberLoads(b.model());
     return b;
 }
