@@ -600,9 +600,11 @@ void DrawReactions(const FrameResults& results, const FrameModel& model, int cas
         const int k = ResultNodeSlot(results, row.nodeNo);
         if (k == 0) continue;
         const double x = results.node[k].x, y = results.node[k].y;
-        const std::string t[3] = {FormatStr("%8.3f", Rounded(row.rx, 0.001)),
-                                  FormatStr("%8.3f", Rounded(row.ry, 0.001)),
-                                  FormatStr("%8.3f", Rounded(row.rm, 0.001))};
+        // Each value names its component: three bare numbers stacked at a
+        // support left the reader to guess which was the moment.
+        const std::string t[3] = {"H" + FormatStr("%8.3f", Rounded(row.rx, 0.001)),
+                                  "V" + FormatStr("%8.3f", Rounded(row.ry, 0.001)),
+                                  "M" + FormatStr("%8.3f", Rounded(row.rm, 0.001))};
         NodeValues(x, y, t, y > 0.1 ? 4 : -3, wh);
     }
 }

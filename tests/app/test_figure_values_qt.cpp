@@ -1126,7 +1126,7 @@ TEST(FigureValues, NoValueStandsOverTheCaptionOrTheNote) {
 // (kv 5000 kN/m2), held only along x at node 1, under 10 kN/m down and
 // 5 kN along x at node 2: by statics the soil takes all 100 kN and nothing
 // along x. The portal on its supports alone says nothing of the kind.
-TEST(FigureValues, ReactionsOnTheSoilSayTheSoilsShare) {
+TEST(FigureValues, ReactionsNameTheirComponentsAndTheSoilsShare) {
     ModelBuilder soil = BeamOnSoil();
     PrepareMemberLoads(soil.model());
     std::unique_ptr<FrameModel> portal = LoadPortal();
@@ -1135,6 +1135,19 @@ TEST(FigureValues, ReactionsOnTheSoilSayTheSoilsShare) {
     for (FrameModel* model : {&soil.model(), portal.get()}) {
         const FrameResults& r = Solve(*model);
         const std::vector<std::string> runs = PaintRuns(*model, r, 1, 0, react);
+        // Each support's three values name their components: bare numbers
+        // stacked at a support left the reader to guess which was which.
+        const ResultCase& block = r.block[CaseBlockIndex(1)];
+        for (int k = 1; k <= block.reactionCount; ++k) {
+            const ReactionRow& row = block.reactions[k];
+            const std::string want[6] = {"H", Value3(row.rx), "V", Value3(row.ry),
+                                         "M", Value3(row.rm)};
+            bool found = false;
+            for (std::size_t i = 0; i + 6 <= runs.size() && !found; ++i)
+                found = std::equal(want, want + 6, runs.begin() + static_cast<std::ptrdiff_t>(i));
+            EXPECT_TRUE(found) << "node " << row.nodeNo << ": H " << want[1] << " V " << want[3]
+                               << " M " << want[5];
+        }
         const auto at = std::find(runs.begin(), runs.end(), "分布バネ(地盤)の負担"_sj);
         if (model == portal.get()) {
             EXPECT_TRUE(at == runs.end());
