@@ -1005,18 +1005,14 @@ std::vector<char> SurelyTaken(const LabelBox& home, const PlaceRows& p) {
     bool done = false;
     ForCells(rx0 - 1, rx1 + 1, ry0 - 1, ry1 + 1, [&](long long key) {
         if (done) return;
-        const auto it = state.segmentCells.find(key);
-        if (it == state.segmentCells.end()) return;
-        for (int i : it->second) {
-            unsigned& seen = state.segmentSeen[static_cast<std::size_t>(i)];
-            if (seen == search) continue;
-            seen = search;
+        ForNewSegmentsInCell(state, search, key, [&](int i) {
             if (marked == rows * cols) {
                 done = true;
-                return;
+                return false;
             }
             takeLine(i);
-        }
+            return true;
+        });
     });
     return finish();
 }
